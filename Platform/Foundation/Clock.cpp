@@ -1,0 +1,64 @@
+#include "Foundation/Clock.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+std::mutex s_clockMutex;
+
+std::shared_ptr<Clock>& installedClock()
+{
+    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+
+}
+
+std::shared_ptr<Clock> Clock::current()
+{
+    std::lock_guard lock(s_clockMutex);
+    return installedClock();
+}
+
+void Clock::setCurrent(std::shared_ptr<Clock> clock)
+{
+    std::lock_guard lock(s_clockMutex);
+    installedClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+double Clock::seconds()
+{
+    return current()->now();
+}
+
+double SystemClock::now() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double SystemClock::secondsSince1970() const
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+ManualClock::ManualClock(double start, double epoch)
+    : m_now(start)
+    , m_epoch(epoch)
+{
+}
+
+void ManualClock::advance(double seconds)
+{
+    double expected = m_now.load();
+    while (!m_now.compare_exchange_weak(expected, expected + seconds)) { }
+}
+
+std::shared_ptr<ManualClock> ManualClock::install(double start)
+{
+    auto clock = std::make_shared<ManualClock>(start);
+    Clock::setCurrent(clock);
+    return clock;
+}

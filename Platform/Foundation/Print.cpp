@@ -1,0 +1,23 @@
+#include "Foundation/Print.h"
+
+#include <cstdio>
+#include <mutex>
+
+void printLine(std::string_view line)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string describeItem(const Value& value)
+{
+    return value.description();
+}
+
+std::string describeItem(double value)
+{
+    return Value(value).description();
+}
