@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// "file:///a%20b" -> "/a b"; a plain path stays as it is; other schemes and remote hosts give
+// an empty string.
+std::string filePathFromURL(const std::string& url);
