@@ -25,6 +25,8 @@ struct TrackState {
     AVFrame* frame { nullptr };
     SwsContext* scaler { nullptr };
     std::int64_t lastPts { AV_NOPTS_VALUE };
+    // The last frame's duration is not known from the next one; the interval before it stands in.
+    std::int64_t frameInterval { encoderTimeBase.den * assumedFrameRate.den / assumedFrameRate.num };
 };
 
 }
@@ -60,6 +62,8 @@ struct MovieEncoder::State {
                 return 0;
             if (result < 0)
                 return result;
+            if (packet->duration <= 0)
+                packet->duration = track.frameInterval;
             av_packet_rescale_ts(packet, track.codec->time_base, track.stream->time_base);
             packet->stream_index = track.stream->index;
             result = av_interleaved_write_frame(format, packet);
@@ -197,6 +201,8 @@ bool MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, 
     int result = avcodec_send_frame(track.codec, track.frame);
     if (result < 0)
         return fail("cannot encode the picture: " + describeFFmpegError(result));
+    if (track.lastPts != AV_NOPTS_VALUE)
+        track.frameInterval = pts - track.lastPts;
     track.lastPts = pts;
     result = s.drain(track);
     if (result < 0)
