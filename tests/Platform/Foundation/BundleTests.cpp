@@ -90,9 +90,10 @@ TEST_F(NSBundleResources, FindsResourcesByNameAndExtension)
     EXPECT_EQ(m_bundle->pathForResource("video", ".mp4"), video->path());
     EXPECT_EQ(m_bundle->pathForResource("Help", "strings"), (root / "en.lproj" / "Help.strings").string());
 
+    auto absoluteOutside = (m_folder.path() / "secret").string();
     for (auto [name, extension] : std::initializer_list<std::pair<std::string_view, std::string_view>> {
              {"video", "mov"}, {"missing", "mp4"}, {"", "mp4"}, {"../secret", "txt"}, {"en.lproj/../../secret", "txt"},
-             {"video", "/mp4"}, {(m_folder.path() / "secret").c_str(), "txt"}}) {
+             {"video", "/mp4"}, {absoluteOutside, "txt"}}) {
         EXPECT_FALSE(m_bundle->URLForResource(name, extension)) << name << " " << extension;
         EXPECT_FALSE(m_bundle->pathForResource(name, extension)) << name << " " << extension;
     }
