@@ -139,6 +139,11 @@ bool AVAsset::isPlayable()
     return false;
 }
 
+std::shared_ptr<AVURLAsset> AVURLAsset::make(const NSURL& url)
+{
+    return std::make_shared<AVURLAsset>(url.absoluteString(), localFilePath(url));
+}
+
 std::shared_ptr<AVURLAsset> AVURLAsset::make(const std::string& url)
 {
     return std::make_shared<AVURLAsset>(url, filePathFromURL(url));

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAssetTrack.h"
 #include "AVFoundation/AVError.h"
 #include "CoreMedia/CMTime.h"
+#include "Foundation/NSURL.h"
 
 #include <functional>
 #include <memory>
@@ -50,12 +51,14 @@ private:
     CMTime m_duration { kCMTimeZero };
 };
 
-// An asset made from a file URL ("file:///path") or a plain path.
+// An asset made from a file URL ("file:///path") or a plain path. Other URLs make an asset
+// whose values fail to load.
 class AVURLAsset final : public AVAsset {
 public:
+    static std::shared_ptr<AVURLAsset> make(const NSURL& url);
     static std::shared_ptr<AVURLAsset> make(const std::string& url);
     // The platform's spelling of make().
-    static std::shared_ptr<AVURLAsset> assetWithURL(const std::string& url) { return make(url); }
+    static std::shared_ptr<AVURLAsset> assetWithURL(const NSURL& url) { return make(url); }
 
     const std::string& URL() const { return m_url; }
 

@@ -25,8 +25,20 @@ std::string temporaryPathBeside(const std::string& path)
 
 }
 
+std::shared_ptr<AVAssetWriter> AVAssetWriter::make(const NSURL& url, const std::string& fileType,
+    std::optional<AVError>* error)
+{
+    return makeForPath(url.absoluteString(), localFilePath(url), fileType, error);
+}
+
 std::shared_ptr<AVAssetWriter> AVAssetWriter::make(const std::string& url, const std::string& fileType,
     std::optional<AVError>* error)
+{
+    return makeForPath(url, filePathFromURL(url), fileType, error);
+}
+
+std::shared_ptr<AVAssetWriter> AVAssetWriter::makeForPath(const std::string& url, const std::string& path,
+    const std::string& fileType, std::optional<AVError>* error)
 {
     auto fail = [&](int code, const std::string& message) -> std::shared_ptr<AVAssetWriter> {
         if (error)
@@ -37,7 +49,6 @@ std::shared_ptr<AVAssetWriter> AVAssetWriter::make(const std::string& url, const
         error->reset();
     if (fileType != AVFileTypeQuickTimeMovie && fileType != AVFileTypeMPEG4)
         return fail(AVErrorOperationNotAllowed, "Unsupported file type " + fileType);
-    std::string path = filePathFromURL(url);
     if (path.empty())
         return fail(AVErrorOperationNotAllowed, "Not a local file URL: " + url);
     fs::path target(path);

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAssetWriterInput.h"
 #include "AVFoundation/AVError.h"
 #include "AVFoundation/AVMetadataItem.h"
+#include "Foundation/NSURL.h"
 
 #include <functional>
 #include <memory>
@@ -21,9 +22,12 @@ class AVAssetWriter : public std::enable_shared_from_this<AVAssetWriter> {
 public:
     // Null, with `error` set, when the URL is not a local file in an existing folder, a file is
     // already there, or the file type is not QuickTime movie or MPEG-4.
+    static std::shared_ptr<AVAssetWriter> make(const NSURL& url, const std::string& fileType,
+        std::optional<AVError>* error = nullptr);
+    // A file URL or a plain path.
     static std::shared_ptr<AVAssetWriter> make(const std::string& url, const std::string& fileType,
         std::optional<AVError>* error = nullptr);
-    static std::shared_ptr<AVAssetWriter> assetWriterWithURL(const std::string& url, const std::string& fileType,
+    static std::shared_ptr<AVAssetWriter> assetWriterWithURL(const NSURL& url, const std::string& fileType,
         std::optional<AVError>* error = nullptr)
     {
         return make(url, fileType, error);
@@ -54,6 +58,8 @@ public:
 
 private:
     friend class AVAssetWriterInput;
+    static std::shared_ptr<AVAssetWriter> makeForPath(const std::string& url, const std::string& path,
+        const std::string& fileType, std::optional<AVError>* error);
     bool append(const AVAssetWriterInput& input, const CVPixelBuffer& picture, CMTime time);
     void failLocked(AVError error);
     void discardPartialFile();

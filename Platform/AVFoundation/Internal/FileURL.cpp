@@ -45,3 +45,17 @@ std::string filePathFromURL(const std::string& url)
     return path;
 }
 
+
+std::string localFilePath(const NSURL& url)
+{
+    if (!url.isFileURL())
+        return {};
+    std::string host = url.host();
+    if (!host.empty() && host != "localhost")
+        return {};
+    std::string path = url.path();
+    // A NUL would cut the name short at the system call.
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return {};
+    return path;
+}

@@ -63,8 +63,9 @@ TEST(AVAssetReader, ReadsEveryFrameOfTheSampleInPresentationOrder)
         EXPECT_EQ(image->height(), 1280u);
         EXPECT_EQ(image->pixelFormatType(), kCVPixelFormatType_32BGRA);
         CMTime time = sample->presentationTimeStamp();
-        if (count == 0)
+        if (count == 0) {
             EXPECT_EQ(time, kCMTimeZero);
+        }
         EXPECT_GT(CMTimeCompare(time, previous), 0);
         EXPECT_EQ(CMTimeCompare(time, CMTimeMake(count, 30)), 0) << count;
         previous = time;

@@ -57,6 +57,13 @@ TEST(AVAsset, FileURLsAreDecodedAndOtherSchemesRefused)
     EXPECT_EQ(fromURL->tracksWithMediaType(AVMediaTypeVideo).size(), 1u);
     EXPECT_EQ(fromURL->URL(), "file://" + (folder.path() / "my%20clip.mp4").string());
 
+    auto fromNSURL = AVURLAsset::make(NSURL::fileURLWithPath(spaced.string()));
+    EXPECT_EQ(fromNSURL->filePath(), spaced.string());
+    EXPECT_EQ(fromNSURL->URL(), NSURL::fileURLWithPath(spaced.string()).absoluteString());
+    EXPECT_EQ(fromNSURL->tracksWithMediaType(AVMediaTypeVideo).size(), 1u);
+    auto remote = AVURLAsset::make(*NSURL::URLWithString("https://localhost/video.mp4"));
+    EXPECT_TRUE(remote->tracks().empty());
+
     for (std::string url : { "http://localhost/video.mp4", "file://elsewhere/video.mp4", "file:///tmp/a%00b.mp4" }) {
         auto asset = AVURLAsset::make(url);
         loadAndWait(asset, { "tracks" });

@@ -138,6 +138,14 @@ TEST(AVAssetWriter, RefusesDestinationsAndTypesItCannotWrite)
         EXPECT_EQ(error->code, c.code) << c.url;
     }
     EXPECT_EQ(fixtures::run("cat '" + existing.string() + "'"), "keep me");
+    std::optional<AVError> error;
+    EXPECT_FALSE(AVAssetWriter::make(NSURL::fileURLWithPath(existing.string()), AVFileTypeQuickTimeMovie, &error));
+    EXPECT_EQ(error->code, AVErrorFileAlreadyExists);
+    EXPECT_FALSE(AVAssetWriter::make(*NSURL::URLWithString("https://localhost/a.mov"), AVFileTypeQuickTimeMovie));
+    auto fresh = NSURL::fileURLWithPath((folder.path() / "fresh movie.mov").string());
+    auto writer = AVAssetWriter::make(fresh, AVFileTypeQuickTimeMovie);
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(writer->outputURL(), fresh.absoluteString());
 }
 
 TEST(AVAssetWriter, InputsNeedH264AndASize)
