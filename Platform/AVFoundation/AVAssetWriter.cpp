@@ -18,8 +18,13 @@ std::string temporaryPathBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter { 0 };
     fs::path target(path);
-    std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-"
-        + std::to_string(counter++) + ".partial";
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter++);
+    name += ".partial";
     return (target.parent_path() / name).string();
 }
 

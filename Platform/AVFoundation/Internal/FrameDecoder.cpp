@@ -1,11 +1,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 #include "AVFoundation/Internal/FFmpegSupport.h"
 #include "AVFoundation/Internal/FrameDecoder.h"
+#include "AVFoundation/Internal/PictureConverter.h"
 #include "CoreVideo/CVPixelBufferPool.h"
 
 namespace {
@@ -21,7 +21,8 @@ struct FrameDecoder::State {
     AVCodecContext* codec { nullptr };
     AVPacket* packet { nullptr };
     AVFrame* frame { nullptr };
-    SwsContext* scaler { nullptr };
+    AVFrame* target { nullptr };
+    PictureConverter converter;
     int streamIndex { -1 };
     AVRational timeBase { 1, 1 };
     CMTime frameDuration { kCMTimeInvalid };
@@ -32,7 +33,7 @@ struct FrameDecoder::State {
 
     ~State()
     {
-        sws_freeContext(scaler);
+        av_frame_free(&target);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -62,7 +63,8 @@ std::unique_ptr<FrameDecoder> FrameDecoder::open(const std::string& path, int st
     state->codec = avcodec_alloc_context3(decoder);
     state->packet = av_packet_alloc();
     state->frame = av_frame_alloc();
-    if (!state->codec || !state->packet || !state->frame)
+    state->target = av_frame_alloc();
+    if (!state->codec || !state->packet || !state->frame || !state->target)
         return fail("out of memory");
     if (avcodec_parameters_to_context(state->codec, stream->codecpar) < 0)
         return fail("bad codec parameters");
@@ -118,18 +120,17 @@ std::optional<FrameDecoder::Frame> FrameDecoder::next(int width, int height)
             if (!s.pool || static_cast<int>(s.pool->width()) != outWidth || static_cast<int>(s.pool->height()) != outHeight)
                 s.pool = CVPixelBufferPool::make(outWidth, outHeight);
             CVPixelBufferRef buffer = s.pool ? s.pool->createPixelBuffer() : nullptr;
-            s.scaler = sws_getCachedContext(s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                outWidth, outHeight, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!buffer || !s.scaler) {
+            bool converted = buffer
+                && PictureConverter::wrapBGRA(*s.target, buffer->baseAddress(), buffer->bytesPerRow(), outWidth, outHeight)
+                && s.converter.convert(frame, *s.target);
+            av_frame_unref(s.target);
+            if (!converted) {
                 av_frame_unref(&frame);
                 m_failed = true;
                 m_error = "cannot convert the frame to BGRA";
                 s.finished = true;
                 break;
             }
-            std::uint8_t* destination[4] = { buffer->baseAddress(), nullptr, nullptr, nullptr };
-            int destinationStride[4] = { static_cast<int>(buffer->bytesPerRow()), 0, 0, 0 };
-            sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, destination, destinationStride);
             CMTime time = cmTimeFromStreamTime(frame.best_effort_timestamp, s.timeBase.num, s.timeBase.den);
             if (!time.isNumeric())
                 time = s.lastTime.isNumeric() && s.frameDuration.isNumeric() ? CMTimeAdd(s.lastTime, s.frameDuration) : kCMTimeZero;

@@ -3,11 +3,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include "AVFoundation/Internal/FFmpegSupport.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
+#include "AVFoundation/Internal/PictureConverter.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ struct TrackState {
     AVCodecContext* codec { nullptr };
     AVStream* stream { nullptr };
     AVFrame* frame { nullptr };
-    SwsContext* scaler { nullptr };
+    AVFrame* source { nullptr };
+    std::shared_ptr<PictureConverter> converter;
     std::int64_t lastPts { AV_NOPTS_VALUE };
     // The last frame's duration is not known from the next one; the interval before it stands in.
     std::int64_t frameInterval { encoderTimeBase.den * assumedFrameRate.den / assumedFrameRate.num };
@@ -41,7 +42,7 @@ struct MovieEncoder::State {
     ~State()
     {
         for (TrackState& track : tracks) {
-            sws_freeContext(track.scaler);
+            av_frame_free(&track.source);
             av_frame_free(&track.frame);
             avcodec_free_context(&track.codec);
         }
@@ -102,9 +103,11 @@ std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, Cont
         TrackState track;
         track.codec = avcodec_alloc_context3(encoder);
         track.frame = av_frame_alloc();
+        track.source = av_frame_alloc();
+        track.converter = std::make_shared<PictureConverter>();
         track.stream = avformat_new_stream(state->format, nullptr);
         state->tracks.push_back(track);
-        if (!track.codec || !track.frame || !track.stream)
+        if (!track.codec || !track.frame || !track.source || !track.stream)
             return fail("out of memory");
         AVCodecContext& codec = *track.codec;
         codec.width = description.width;
@@ -188,15 +191,13 @@ bool MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, 
         return fail("pictures must come in increasing time order");
     if (av_frame_make_writable(track.frame) < 0)
         return fail("out of memory");
-    // A picture of another size is scaled to the track's size.
-    track.scaler = sws_getCachedContext(track.scaler, static_cast<int>(picture.width()), static_cast<int>(picture.height()),
-        AV_PIX_FMT_BGRA, track.codec->width, track.codec->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!track.scaler)
+    // A picture of another size is scaled to the track's size. The scaler only reads the source.
+    bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
+                         picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
+        && track.converter->convert(*track.source, *track.frame);
+    av_frame_unref(track.source);
+    if (!converted)
         return fail("cannot convert the picture");
-    const std::uint8_t* source[4] = { picture.baseAddress(), nullptr, nullptr, nullptr };
-    int sourceStride[4] = { static_cast<int>(picture.bytesPerRow()), 0, 0, 0 };
-    sws_scale(track.scaler, source, sourceStride, 0, static_cast<int>(picture.height()), track.frame->data,
-        track.frame->linesize);
     track.frame->pts = pts;
     int result = avcodec_send_frame(track.codec, track.frame);
     if (result < 0)
