@@ -138,12 +138,15 @@ bool AVAssetWriter::append(const AVAssetWriterInput& input, const CVPixelBuffer&
     if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || !m_encoder)
         return false;
     std::string message;
-    if (m_encoder->append(input.m_trackIndex, picture, CMTimeSubtract(time, *m_sessionStart), &message))
+    switch (m_encoder->append(input.m_trackIndex, picture, CMTimeSubtract(time, *m_sessionStart), &message)) {
+    case MovieEncoder::AppendResult::Appended:
         return true;
-    // A picture out of order is refused on its own; anything else spoils the file.
-    if (message.find("order") != std::string::npos || message.find("before the start") != std::string::npos)
+    case MovieEncoder::AppendResult::Refused:
         return false;
-    failLocked(makeAVError(AVErrorUnknown, message));
+    case MovieEncoder::AppendResult::Failed:
+        failLocked(makeAVError(AVErrorUnknown, message));
+        return false;
+    }
     return false;
 }
 

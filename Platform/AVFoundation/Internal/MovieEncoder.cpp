@@ -171,24 +171,26 @@ MovieEncoder::MovieEncoder(std::unique_ptr<State> state)
 
 MovieEncoder::~MovieEncoder() = default;
 
-bool MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, CMTime time, std::string* error)
+MovieEncoder::AppendResult MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, CMTime time, std::string* error)
 {
-    auto fail = [&](const std::string& message) {
+    auto result = [&](AppendResult outcome, const std::string& message) {
         if (error)
             *error = message;
-        return false;
+        return outcome;
     };
+    auto refuse = [&](const std::string& message) { return result(AppendResult::Refused, message); };
+    auto fail = [&](const std::string& message) { return result(AppendResult::Failed, message); };
     State& s = *m_state;
     if (s.finished || trackIndex >= s.tracks.size())
-        return fail("the movie is finished");
+        return refuse("the movie is finished");
     if (picture.pixelFormatType() != kCVPixelFormatType_32BGRA || !picture.baseAddress())
-        return fail("pictures must be BGRA");
+        return refuse("pictures must be BGRA");
     TrackState& track = s.tracks[trackIndex];
     std::int64_t pts = streamTimeFromCMTime(time, encoderTimeBase.num, encoderTimeBase.den);
     if (pts == AV_NOPTS_VALUE || pts < 0)
-        return fail("the picture's time is before the start of the session");
+        return refuse("the picture's time is before the start of the session");
     if (track.lastPts != AV_NOPTS_VALUE && pts <= track.lastPts)
-        return fail("pictures must come in increasing time order");
+        return refuse("pictures must come in increasing time order");
     if (av_frame_make_writable(track.frame) < 0)
         return fail("out of memory");
     // A picture of another size is scaled to the track's size. The scaler only reads the source.
@@ -199,16 +201,16 @@ bool MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, 
     if (!converted)
         return fail("cannot convert the picture");
     track.frame->pts = pts;
-    int result = avcodec_send_frame(track.codec, track.frame);
-    if (result < 0)
-        return fail("cannot encode the picture: " + describeFFmpegError(result));
+    int sent = avcodec_send_frame(track.codec, track.frame);
+    if (sent < 0)
+        return fail("cannot encode the picture: " + describeFFmpegError(sent));
     if (track.lastPts != AV_NOPTS_VALUE)
         track.frameInterval = pts - track.lastPts;
     track.lastPts = pts;
-    result = s.drain(track);
-    if (result < 0)
-        return fail("cannot write the movie: " + describeFFmpegError(result));
-    return true;
+    int drained = s.drain(track);
+    if (drained < 0)
+        return fail("cannot write the movie: " + describeFFmpegError(drained));
+    return AppendResult::Appended;
 }
 
 bool MovieEncoder::finish(std::string* error)

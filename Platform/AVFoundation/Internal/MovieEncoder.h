@@ -27,8 +27,15 @@ public:
         const std::vector<VideoTrack>& tracks, const std::vector<MetadataEntry>& metadata, std::string* error);
     ~MovieEncoder();
 
+    enum class AppendResult {
+        Appended,
+        // This picture could not go in (out of order, not BGRA); the movie is unharmed.
+        Refused,
+        // Encoding or writing failed; the movie cannot be completed.
+        Failed,
+    };
     // `time` is relative to the start of the movie and must increase from one picture to the next.
-    bool append(std::size_t track, const CVPixelBuffer& picture, CMTime time, std::string* error);
+    AppendResult append(std::size_t track, const CVPixelBuffer& picture, CMTime time, std::string* error);
     // Drains the encoders and completes the file.
     bool finish(std::string* error);
 
