@@ -12,15 +12,15 @@
 #include <type_traits>
 #include <vector>
 
-class PropertyListKeyedEncoder;
-class PropertyListKeyedDecoder;
+class KeyedEncoder;
+class KeyedDecoder;
 
-// A model says how it is stored with two members, written by hand next to its fields:
+// A model says how it is stored (as a property list, or read from JSON) with two members, written by hand next to its fields:
 //
-//   void encode(PropertyListKeyedEncoder& container) const
+//   void encode(KeyedEncoder& container) const
 //   { container.encode(name, "name"); container.encode(age, "age"); }
 //
-//   static std::optional<Profile> decode(const PropertyListKeyedDecoder& container)
+//   static std::optional<Profile> decode(const KeyedDecoder& container)
 //   {
 //       auto name = container.decode<std::string>("name");
 //       auto age = container.decode<int>("age");
@@ -32,8 +32,8 @@ class PropertyListKeyedDecoder;
 // other models, and std::vector, std::map<std::string, ...> and std::optional of these. An empty
 // optional is left out when encoding and reads back as empty.
 template<typename Model>
-concept PropertyListModel = requires(const Model& model, PropertyListKeyedEncoder& encoder,
-    const PropertyListKeyedDecoder& decoder) {
+concept CodableModel = requires(const Model& model, KeyedEncoder& encoder,
+    const KeyedDecoder& decoder) {
     model.encode(encoder);
     { Model::decode(decoder) } -> std::same_as<std::optional<Model>>;
 };
@@ -42,7 +42,7 @@ struct PropertyListEncodingError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-namespace PropertyListCoding {
+namespace Coding {
 
 template<typename T> struct IsOptional : std::false_type { };
 template<typename T> struct IsOptional<std::optional<T>> : std::true_type { };
@@ -53,21 +53,22 @@ template<typename T> struct IsStringMap : std::false_type { };
 template<typename T> struct IsStringMap<std::map<std::string, T>> : std::true_type { };
 
 template<typename T> Value toValue(const T& field);
+// Reads any Value tree (a decoded property list or JSON document) as T.
 template<typename T> std::optional<T> fromValue(const Value& value);
 
 }
 
-class PropertyListKeyedEncoder {
+class KeyedEncoder {
 public:
     template<typename T>
     void encode(const T& field, const std::string& key)
     {
-        if constexpr (PropertyListCoding::IsOptional<T>::value) {
+        if constexpr (Coding::IsOptional<T>::value) {
             if (!field)
                 return;
             encode(*field, key);
         } else {
-            m_values[key] = PropertyListCoding::toValue(field);
+            m_values[key] = Coding::toValue(field);
         }
     }
 
@@ -77,9 +78,9 @@ private:
     Value::Dictionary m_values;
 };
 
-class PropertyListKeyedDecoder {
+class KeyedDecoder {
 public:
-    explicit PropertyListKeyedDecoder(const Value::Dictionary& values) : m_values(values) { }
+    explicit KeyedDecoder(const Value::Dictionary& values) : m_values(values) { }
 
     // Empty when the key is absent or holds something that does not read as T. For T an optional,
     // an absent key gives an engaged empty optional.
@@ -88,11 +89,11 @@ public:
     {
         auto found = m_values.find(key);
         if (found == m_values.end()) {
-            if constexpr (PropertyListCoding::IsOptional<T>::value)
+            if constexpr (Coding::IsOptional<T>::value)
                 return T();
             return std::nullopt;
         }
-        return PropertyListCoding::fromValue<T>(found->second);
+        return Coding::fromValue<T>(found->second);
     }
 
     bool contains(const std::string& key) const { return m_values.count(key) != 0; }
@@ -101,7 +102,7 @@ private:
     const Value::Dictionary& m_values;
 };
 
-namespace PropertyListCoding {
+namespace Coding {
 
 template<typename T>
 Value toValue(const T& field)
@@ -127,8 +128,8 @@ Value toValue(const T& field)
             members[key] = toValue(item);
         return Value(std::move(members));
     } else {
-        static_assert(PropertyListModel<T>, "a field must be a property-list value or a model");
-        PropertyListKeyedEncoder container;
+        static_assert(CodableModel<T>, "a field must be a property-list value or a model");
+        KeyedEncoder container;
         field.encode(container);
         return Value(container.values());
     }
@@ -195,11 +196,11 @@ std::optional<T> fromValue(const Value& value)
         }
         return out;
     } else {
-        static_assert(PropertyListModel<T>, "a field must be a property-list value or a model");
+        static_assert(CodableModel<T>, "a field must be a property-list value or a model");
         auto* members = value.dictionary();
         if (!members)
             return std::nullopt;
-        return T::decode(PropertyListKeyedDecoder(*members));
+        return T::decode(KeyedDecoder(*members));
     }
 }
 
@@ -210,11 +211,11 @@ class PropertyListEncoder {
 public:
     // Throws PropertyListEncodingError when the model holds something without a property-list
     // form (a null or function Value); a model's own encode may throw as well.
-    template<PropertyListModel Model>
+    template<CodableModel Model>
     Value::Data encode(const Model& model) const
     {
         std::string reason;
-        auto bytes = PropertyList::toBinary(PropertyListCoding::toValue(model), &reason);
+        auto bytes = PropertyList::toBinary(Coding::toValue(model), &reason);
         if (!bytes)
             throw PropertyListEncodingError(reason);
         return *bytes;
@@ -224,12 +225,12 @@ public:
 class PropertyListDecoder {
 public:
     // Empty when the bytes are no property list or do not describe a Model.
-    template<PropertyListModel Model>
+    template<CodableModel Model>
     std::optional<Model> decode(const Value::Data& bytes) const
     {
         auto root = PropertyList::fromBinary(bytes);
         if (!root)
             return std::nullopt;
-        return PropertyListCoding::fromValue<Model>(*root);
+        return Coding::fromValue<Model>(*root);
     }
 };

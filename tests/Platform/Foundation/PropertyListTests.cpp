@@ -83,12 +83,12 @@ struct Address {
     std::string city;
     std::optional<int> floor;
 
-    void encode(PropertyListKeyedEncoder& container) const
+    void encode(KeyedEncoder& container) const
     {
         container.encode(city, "city");
         container.encode(floor, "floor");
     }
-    static std::optional<Address> decode(const PropertyListKeyedDecoder& container)
+    static std::optional<Address> decode(const KeyedDecoder& container)
     {
         auto city = container.decode<std::string>("city");
         auto floor = container.decode<std::optional<int>>("floor");
@@ -108,7 +108,7 @@ struct Profile {
     std::map<std::string, Address> addresses;
     Value extra;
 
-    void encode(PropertyListKeyedEncoder& container) const
+    void encode(KeyedEncoder& container) const
     {
         container.encode(name, "name");
         container.encode(age, "age");
@@ -118,7 +118,7 @@ struct Profile {
         container.encode(addresses, "addresses");
         container.encode(extra, "extra");
     }
-    static std::optional<Profile> decode(const PropertyListKeyedDecoder& container)
+    static std::optional<Profile> decode(const KeyedDecoder& container)
     {
         auto name = container.decode<std::string>("name");
         auto age = container.decode<int>("age");
