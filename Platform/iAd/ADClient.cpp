@@ -1,14 +1,14 @@
 #include "iAd/ADClient.h"
 
-#include <thread>
+#include "Foundation/DispatchQueue.h"
 
 namespace {
 
 void answerWithoutDetails(ADClient::AttributionHandler handler)
 {
-    std::thread([handler = std::move(handler)] {
+    DispatchQueue::global()->async([handler = std::move(handler)] {
         handler(std::nullopt, std::string("search-ads attribution is not available on this platform"));
-    }).detach();
+    });
 }
 
 }

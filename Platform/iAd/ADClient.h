@@ -9,7 +9,7 @@
 #include <string>
 
 // Search-ads attribution. This platform has no attribution service: the default one answers, on
-// a thread of its own, with no details and an error saying so.
+// the global queue, with no details and an error saying so.
 class ADClient {
 public:
     using AttributionHandler
