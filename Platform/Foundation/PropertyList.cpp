@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,135 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     }
 }
 
+std::uint64_t readBigEndian(const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// libplist parses containers recursively and copies an object once per reference to it, so a small
+// hostile file can overflow the stack or expand exponentially inside it. This walks the object
+// graph first, without recursion and visiting each object once, and refuses files that nest deeper
+// than maxDepth, expand beyond maxObjects, or whose references lead outside the file or in a circle.
+bool nestingIsAcceptable(const Value::Data& bytes)
+{
+    constexpr std::size_t trailerSize = 32;
+    if (bytes.size() < 8 + trailerSize)
+        return false;
+    const std::uint8_t* trailer = bytes.data() + bytes.size() - trailerSize;
+    std::size_t offsetSize = trailer[6];
+    std::size_t referenceSize = trailer[7];
+    std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    std::uint64_t topObject = readBigEndian(trailer + 16, 8);
+    std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    auto isIntegerSize = [](std::size_t size) { return size == 1 || size == 2 || size == 4 || size == 8; };
+    std::uint64_t tableEnd = bytes.size() - trailerSize;
+    if (!isIntegerSize(offsetSize) || !isIntegerSize(referenceSize) || objectCount == 0 || topObject >= objectCount
+        || tableOffset < 8 || tableOffset > tableEnd || objectCount > (tableEnd - tableOffset) / offsetSize)
+        return false;
+
+    auto objectOffset = [&](std::uint64_t index) {
+        return readBigEndian(bytes.data() + tableOffset + index * offsetSize, offsetSize);
+    };
+    // The references of a container, as a span of the file; empty for other objects.
+    struct Children {
+        std::uint64_t first = 0;
+        std::uint64_t count = 0;
+        bool valid = true;
+    };
+    auto childrenOf = [&](std::uint64_t index) {
+        Children children;
+        std::uint64_t offset = objectOffset(index);
+        if (offset < 8 || offset >= tableOffset)
+            return Children {0, 0, false};
+        std::uint8_t marker = bytes[offset];
+        std::uint8_t kind = marker >> 4;
+        bool isContainer = kind == 0xA || kind == 0xB || kind == 0xC || kind == 0xD;
+        if (!isContainer)
+            return children;
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t cursor = offset + 1;
+        if (count == 0x0F) {
+            if (cursor >= tableOffset || (bytes[cursor] >> 4) != 0x1)
+                return Children {0, 0, false};
+            std::size_t size = std::size_t(1) << (bytes[cursor] & 0x0F);
+            if (size > 8 || cursor + 1 + size > tableOffset)
+                return Children {0, 0, false};
+            count = readBigEndian(bytes.data() + cursor + 1, size);
+            cursor += 1 + size;
+        }
+        if (kind == 0xD) {
+            if (count > std::numeric_limits<std::uint64_t>::max() / 2)
+                return Children {0, 0, false};
+            count *= 2;
+        }
+        if (count > (tableOffset - cursor) / referenceSize)
+            return Children {0, 0, false};
+        return Children {cursor, count, true};
+    };
+
+    // Heights and expanded sizes, filled in post-order; a container's height is one more than its
+    // tallest child's, its size one more than the sum of its children's.
+    constexpr int unknown = -1, inProgress = -2;
+    std::vector<int> height(objectCount, unknown);
+    std::vector<std::uint64_t> size(objectCount, 0);
+    auto addSizes = [](std::uint64_t a, std::uint64_t b) {
+        return std::min<std::uint64_t>(a + b, PropertyList::maxObjects + 1);
+    };
+    struct Frame {
+        std::uint64_t object;
+        Children children;
+        std::uint64_t next = 0;
+        int tallest = 0;
+        std::uint64_t total = 1;
+    };
+    std::vector<Frame> path;
+    auto enter = [&](std::uint64_t object) {
+        Children children = childrenOf(object);
+        if (!children.valid)
+            return false;
+        height[object] = inProgress;
+        path.push_back({object, children});
+        return path.size() <= static_cast<std::size_t>(PropertyList::maxDepth) + 1;
+    };
+    if (!enter(topObject))
+        return false;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.next == frame.children.count) {
+            height[frame.object] = frame.tallest + (frame.children.count ? 1 : 0);
+            size[frame.object] = frame.total;
+            if (frame.total > PropertyList::maxObjects)
+                return false;
+            int finished = height[frame.object];
+            std::uint64_t finishedSize = frame.total;
+            path.pop_back();
+            if (!path.empty()) {
+                path.back().tallest = std::max(path.back().tallest, finished);
+                path.back().total = addSizes(path.back().total, finishedSize);
+            }
+            continue;
+        }
+        std::uint64_t child = readBigEndian(
+            bytes.data() + frame.children.first + frame.next * referenceSize, referenceSize);
+        ++frame.next;
+        if (child >= objectCount || height[child] == inProgress)
+            return false;
+        if (height[child] != unknown) {
+            frame.tallest = std::max(frame.tallest, height[child]);
+            frame.total = addSizes(frame.total, size[child]);
+            if (frame.total > PropertyList::maxObjects)
+                return false;
+            continue;
+        }
+        if (!enter(child))
+            return false;
+    }
+    return height[topObject] <= PropertyList::maxDepth;
+}
+
 int32_t clampToInt32(double value)
 {
     if (!(value > std::numeric_limits<int32_t>::min()))
@@ -204,6 +335,10 @@ std::optional<Value> fromBinary(const Value::Data& bytes, std::string* error)
     }
     if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
         fail(error, "too large");
+        return std::nullopt;
+    }
+    if (!nestingIsAcceptable(bytes)) {
+        fail(error, "malformed or too deeply nested binary property list");
         return std::nullopt;
     }
     plist_t root = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Foundation/Value.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,7 @@
 namespace PropertyList {
 
 // Gives no value, and the reason in `error`, for bytes that are no binary property list or that
-// hold something a Value cannot (nesting deeper than maxDepth).
+// are too large once read (nesting deeper than maxDepth, more than maxObjects objects).
 std::optional<Value> fromBinary(const Value::Data& bytes, std::string* error = nullptr);
 
 // Gives no value, and the reason in `error`, when `value` holds null or a function anywhere.
@@ -19,5 +20,7 @@ std::optional<Value::Data> toBinary(const Value& value, std::string* error = nul
 
 // Deeper containers are refused both ways, so that hostile files cannot exhaust the stack.
 constexpr int maxDepth = 256;
+// Reading refuses files that hold more objects than this once shared references are expanded.
+constexpr std::uint64_t maxObjects = 4'000'000;
 
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,70 @@ TEST(PropertyList, DamagedBytesGiveNoValue)
         std::string error;
         EXPECT_FALSE(PropertyList::fromBinary(damaged[i], &error)) << "case " << i;
     }
-    // Flipping any single byte must never crash; the result may or may not parse.
+    // Damage anywhere must never crash or read out of bounds; the result may or may not parse.
     for (std::size_t i = 8; i < good.size(); ++i) {
         Value::Data flipped = good;
         flipped[i] ^= 0x5a;
         (void)PropertyList::fromBinary(flipped);
     }
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        Value::Data mutated = good;
+        for (int changes = 1 + round % 4; changes > 0; --changes)
+            mutated[8 + random() % (mutated.size() - 8)] = static_cast<std::uint8_t>(random());
+        (void)PropertyList::fromBinary(mutated);
+    }
+}
+
+namespace {
+
+// A binary property list of `levels` arrays, each holding `references` references to the next
+// level (the last is empty); `target` overrides where the first level points.
+Value::Data arrayChain(std::uint32_t levels, int references, std::optional<std::uint32_t> target = std::nullopt)
+{
+    auto appendBigEndian = [](Value::Data& out, std::uint64_t value, int size) {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    Value::Data out {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint64_t> offsets;
+    for (std::uint32_t level = 0; level < levels; ++level) {
+        offsets.push_back(out.size());
+        out.push_back(static_cast<std::uint8_t>(0xA0 | references));
+        for (int i = 0; i < references; ++i)
+            appendBigEndian(out, level == 0 && target ? *target : level + 1, 4);
+    }
+    offsets.push_back(out.size());
+    out.push_back(0xA0);
+    std::uint64_t table = out.size();
+    for (auto offset : offsets)
+        appendBigEndian(out, offset, 4);
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);
+    out.push_back(4);
+    appendBigEndian(out, offsets.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
+
+}
+
+TEST(PropertyList, HostileStructuresAreRefusedBeforeTheyAreExpanded)
+{
+    EXPECT_TRUE(PropertyList::fromBinary(arrayChain(100, 1)));
+    EXPECT_TRUE(PropertyList::fromBinary(arrayChain(PropertyList::maxDepth, 1)));
+    EXPECT_FALSE(PropertyList::fromBinary(arrayChain(PropertyList::maxDepth + 1, 1)));
+    // Deep enough to overflow a recursive parser's stack.
+    EXPECT_FALSE(PropertyList::fromBinary(arrayChain(200'000, 1)));
+    // Shared references: 2^10 leaves are fine, 2^60 would never finish expanding.
+    auto shared = PropertyList::fromBinary(arrayChain(10, 2));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ((*shared)[0][1][0][1][0][1][0][1][0][1].count(), 0u);
+    EXPECT_FALSE(PropertyList::fromBinary(arrayChain(60, 2)));
+    // A container holding itself, and a reference past the last object.
+    EXPECT_FALSE(PropertyList::fromBinary(arrayChain(3, 1, 0)));
+    EXPECT_FALSE(PropertyList::fromBinary(arrayChain(3, 1, 99)));
 }
 
 TEST(PropertyList, NestingBeyondTheLimitIsRefused)
