@@ -1,15 +1,14 @@
 #include "Foundation/NSUserDefaults.h"
 
+#include "Foundation/NSFileManager.h"
 #include "Foundation/Print.h"
 #include "Foundation/PropertyList.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -138,46 +137,6 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
     return std::nullopt;
 }
 
-bool writeAll(int descriptor, const Value::Data& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// Temporary file in the same folder, flushed to disk, then renamed over the target: readers and
-// a crash see either the old file or the whole new one.
-bool writeAtomically(const std::filesystem::path& path, const Value::Data& bytes)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::string pattern = path.string() + ".XXXXXX";
-    int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0)
-        return false;
-    bool ok = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    ok = (::close(descriptor) == 0) && ok;
-    if (ok)
-        ok = ::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 }
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults()
@@ -222,8 +181,11 @@ void NSUserDefaults::load()
 
 bool NSUserDefaults::saveLocked()
 {
+    // Atomic, so a crash mid-save leaves the old file or the new one, never a torn one.
     auto bytes = PropertyList::toBinary(Value(m_values));
-    if (bytes && writeAtomically(m_path, *bytes))
+    auto files = NSFileManager::defaultManager();
+    if (bytes && !files->createDirectoryAtPath(m_path.parent_path().string(), true)
+        && !files->writeData(*bytes, m_path.string()))
         return true;
     print("NSUserDefaults: cannot save", m_path.string());
     return false;
