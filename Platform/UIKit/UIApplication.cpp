@@ -39,10 +39,11 @@ bool isOnPath(std::string_view program)
     return false;
 }
 
-bool openWithDesktop(const std::string& url)
+bool openWithDesktop(const NSURL& url)
 {
     std::string program = "xdg-open";
-    std::string argument = url;
+    // Starts with the scheme, so the opener cannot take it for an option.
+    std::string argument = url.absoluteString();
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
@@ -51,22 +52,12 @@ bool openWithDesktop(const std::string& url)
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool isWebAddress(const std::string& url)
+bool isWebAddress(const NSURL& url)
 {
-    auto colon = url.find(':');
-    if (colon == std::string::npos)
-        return false;
     std::string scheme;
-    for (char c : url.substr(0, colon))
+    for (char c : url.scheme())
         scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https")
-        return false;
-    // Whitespace and control characters make no address; they would also reach the opener.
-    for (unsigned char c : url) {
-        if (c <= ' ' || c == 0x7f)
-            return false;
-    }
-    return url.compare(colon, 3, "://") == 0 && url.size() > colon + 3;
+    return (scheme == "http" || scheme == "https") && !url.host().empty();
 }
 
 }
@@ -94,12 +85,12 @@ void UIApplication::setURLOpener(URLOpener opener)
     m_opener = std::move(opener);
 }
 
-bool UIApplication::canOpenURL(const std::string& url) const
+bool UIApplication::canOpenURL(const NSURL& url) const
 {
     return isWebAddress(url) && opener().isAvailable();
 }
 
-void UIApplication::openURL(const std::string& url, const Value::Dictionary&, std::function<void(bool)> completion)
+void UIApplication::openURL(const NSURL& url, const Value::Dictionary&, std::function<void(bool)> completion)
 {
     bool opened = false;
     if (isWebAddress(url)) {

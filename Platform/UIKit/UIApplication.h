@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/NSURL.h"
 #include "Foundation/Value.h"
 
 #include <functional>
@@ -14,14 +15,14 @@ class UIApplication {
 public:
     static std::shared_ptr<UIApplication> sharedApplication();
 
-    bool canOpenURL(const std::string& url) const;
+    bool canOpenURL(const NSURL& url) const;
     // `completion` (optional) learns whether the address was handed to the opener.
-    void openURL(const std::string& url, const Value::Dictionary& options, std::function<void(bool)> completion);
+    void openURL(const NSURL& url, const Value::Dictionary& options, std::function<void(bool)> completion);
 
     // What opens addresses: by default the desktop's opener. Empty members restore the default.
     struct URLOpener {
         std::function<bool()> isAvailable;
-        std::function<bool(const std::string& url)> open;
+        std::function<bool(const NSURL& url)> open;
     };
     void setURLOpener(URLOpener opener);
 

@@ -37,8 +37,9 @@ void ReviewRequest::requestRating()
 void ReviewRequest::requestWriteReview()
 {
     if (auto address = Remote::itunesURL) {
-        // An address that is no URL, or that nothing here can open, is dropped silently.
-        UIApplication::sharedApplication()->openURL(*address, {}, nullptr);
+        // An address that forms no URL is dropped silently.
+        if (auto url = NSURL::URLWithString(*address))
+            UIApplication::sharedApplication()->openURL(*url, {}, nullptr);
         return;
     }
     if (SKStoreReviewController::isAvailable())

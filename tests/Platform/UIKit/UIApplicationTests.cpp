@@ -55,25 +55,25 @@ TEST(UIApplication, OnlyWebAddressesOpenAndOnlyWithADisplay)
             {"mailto:someone@example.org", false},
             {"itms-apps://apps/id1", false},
             {"file:///etc/passwd", false},
-            {"https://", false},
-            {"https://bad address", false},
-            {"https://x\n--help", false},
-            {"no scheme", false},
-            {"", false},
+            {"https:///no-host", false},
+            {"relative/path", false},
         };
-        for (auto& [url, opens] : cases) {
-            EXPECT_EQ(application->canOpenURL(url), opens) << url;
+        for (auto& [text, opens] : cases) {
+            auto url = NSURL::URLWithString(text);
+            ASSERT_TRUE(url) << text;
+            EXPECT_EQ(application->canOpenURL(*url), opens) << text;
             std::optional<bool> answer;
-            application->openURL(url, {}, [&](bool opened) { answer = opened; });
-            EXPECT_EQ(answer, opens) << url;
+            application->openURL(*url, {}, [&](bool opened) { answer = opened; });
+            EXPECT_EQ(answer, opens) << text;
         }
         EXPECT_EQ(desktop.opened(), "https://example.org/page?x=1\nHTTP://example.org\n");
     }
     {
         DesktopEnvironment headless(false);
-        EXPECT_FALSE(application->canOpenURL("https://example.org"));
+        auto url = *NSURL::URLWithString("https://example.org");
+        EXPECT_FALSE(application->canOpenURL(url));
         std::optional<bool> answer;
-        application->openURL("https://example.org", {}, [&](bool opened) { answer = opened; });
+        application->openURL(url, {}, [&](bool opened) { answer = opened; });
         EXPECT_EQ(answer, false);
         EXPECT_EQ(headless.opened(), "");
     }
@@ -83,15 +83,15 @@ TEST(UIApplication, AnInstalledOpenerReplacesTheDesktop)
 {
     auto application = UIApplication::sharedApplication();
     std::vector<std::string> opened;
-    application->setURLOpener({[] { return true; }, [&](const std::string& url) {
-                                   opened.push_back(url);
+    application->setURLOpener({[] { return true; }, [&](const NSURL& url) {
+                                   opened.push_back(url.absoluteString());
                                    return false;
                                }});
     std::optional<bool> answer;
-    application->openURL("https://example.org", {}, [&](bool result) { answer = result; });
+    application->openURL(*NSURL::URLWithString("https://example.org"), {}, [&](bool result) { answer = result; });
     EXPECT_EQ(opened, std::vector<std::string> {"https://example.org"});
     EXPECT_EQ(answer, false) << "the opener's failure is reported";
-    application->openURL("ftp://example.org", {}, nullptr);
+    application->openURL(*NSURL::URLWithString("ftp://example.org"), {}, nullptr);
     EXPECT_EQ(opened.size(), 1u);
     application->setURLOpener({});
 }

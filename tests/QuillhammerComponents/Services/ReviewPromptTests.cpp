@@ -37,8 +37,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        UIApplication::sharedApplication()->setURLOpener({[] { return true; }, [this](const std::string& url) {
-                                                              opened.push_back(url);
+        UIApplication::sharedApplication()->setURLOpener({[] { return true; }, [this](const NSURL& url) {
+                                                              opened.push_back(url.absoluteString());
                                                               return true;
                                                           }});
     }
@@ -162,8 +162,9 @@ TEST_F(ReviewPromptTest, AWriteReviewRequestOpensTheStorePageWhenThereIsOne)
     EXPECT_EQ(opened, std::vector<std::string> {"https://apps.example.org/app/id123?action=write-review"});
     EXPECT_EQ(storeRequestsSinceStart(), 1);
 
-    for (const char* invalid : {"not a url", "", "https://with space/x", "store://app/123"}) {
-        Remote::itunesURL = invalid;
+    // Texts that form no URL, and a store address nothing here can open.
+    for (const char* unusable : {"not a url", "", "https://with space/x", "https://x/%zz", "store://app/123"}) {
+        Remote::itunesURL = unusable;
         request->requestWriteReview();
     }
     EXPECT_EQ(opened.size(), 1u);
