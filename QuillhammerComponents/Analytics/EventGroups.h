@@ -84,4 +84,7 @@ struct Flow : EventGroupBase<Flow> {
     std::string groupKey;
 };
 
+static_assert(EventGroup<Rating> && EventGroup<Notification> && EventGroup<NotificationDeprecated>
+    && EventGroup<Interstitiel> && EventGroup<Flow>);
+
 }
