@@ -39,10 +39,10 @@ double doubleOf(const Value& value)
 }
 
 template<typename Number>
-std::string printNumber(const std::string& spec, Number number)
+std::string printNumber(const std::string& directive, Number number)
 {
     char buffer[maxFieldSize * 2 + 400];
-    int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), number);
+    int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), number);
     if (length < 0)
         return {};
     return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
@@ -110,11 +110,11 @@ std::string formatString(std::string_view format, const std::vector<Value>& argu
         if (!argument)
             continue;
 
-        std::string spec = "%" + flags;
+        std::string directive = "%" + flags;
         if (width > 0)
-            spec += std::to_string(width);
+            directive += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            directive += "." + std::to_string(precision);
         bool leftAlign = flags.find('-') != std::string::npos;
         switch (conversion) {
         case '@':
@@ -127,13 +127,13 @@ std::string formatString(std::string_view format, const std::vector<Value>& argu
         }
         case 'd':
         case 'i':
-            out += printNumber(spec + "lld", integerOf(*argument));
+            out += printNumber(directive + "lld", integerOf(*argument));
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            out += printNumber(spec + "ll" + conversion, static_cast<unsigned long long>(integerOf(*argument)));
+            out += printNumber(directive + "ll" + conversion, static_cast<unsigned long long>(integerOf(*argument)));
             break;
         case 'c':
             out += padded(std::string(1, static_cast<char>(integerOf(*argument))), leftAlign, width);
@@ -146,7 +146,7 @@ std::string formatString(std::string_view format, const std::vector<Value>& argu
         case 'G':
         case 'a':
         case 'A':
-            out += printNumber(spec + conversion, doubleOf(*argument));
+            out += printNumber(directive + conversion, doubleOf(*argument));
             break;
         default:
             break;
