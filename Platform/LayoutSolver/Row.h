@@ -2,6 +2,7 @@
 
 #include "LayoutSolver/Symbol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace layout {
 // Coefficients this small are rounding noise, and values this close to zero are zero.
 inline constexpr double epsilon = 1.0e-8;
 inline bool nearZero(double value) { return std::abs(value) < epsilon; }
+// For a value left after summing terms as large as `magnitude`, where rounding grows with size.
+inline bool nearZero(double value, double magnitude) { return std::abs(value) < epsilon * std::max(1.0, magnitude); }
 
 struct Cell {
     SymbolId symbol;

@@ -26,17 +26,21 @@ void Solver::Impl::releaseVariable(const Variable& variable)
 }
 
 // The constraint as a row `0 = expression + slack/error/dummy terms`, in parametric symbols only.
-Row Solver::Impl::makeRow(ConstraintEntry& entry)
+// `magnitude` is the size of the values summed into its constant, which bounds its rounding.
+Row Solver::Impl::makeRow(ConstraintEntry& entry, double& magnitude)
 {
     const Constraint& constraint = entry.constraint;
     const Expression& expression = constraint.expression();
     Row row(expression.constant);
+    magnitude = std::abs(expression.constant);
     for (const Term& term : expression.terms) {
         SymbolId symbol = retainVariable(term.variable);
-        if (tableau.isBasic(symbol))
+        if (tableau.isBasic(symbol)) {
             row.add(tableau.row(symbol), term.coefficient);
-        else
+            magnitude += std::abs(term.coefficient * tableau.row(symbol).constant());
+        } else {
             row.insert(symbol, term.coefficient);
+        }
     }
 
     double priority = constraint.priority();
@@ -82,10 +86,17 @@ Row Solver::Impl::makeRow(ConstraintEntry& entry)
 // negative coefficient keeps the row's value non-negative.
 SymbolId Solver::Impl::chooseSubject(const Row& row, const ConstraintEntry& entry) const
 {
+    // Of several, the largest coefficient: dividing by it rounds least.
+    SymbolId external = noSymbol;
+    double largest = 0;
     for (const Cell& cell : row.cells()) {
-        if (tableau.kind(cell.symbol) == SymbolKind::External)
-            return cell.symbol;
+        if (tableau.kind(cell.symbol) == SymbolKind::External && std::abs(cell.coefficient) > largest) {
+            external = cell.symbol;
+            largest = std::abs(cell.coefficient);
+        }
     }
+    if (external != noSymbol)
+        return external;
     for (SymbolId marker : { entry.marker, entry.other }) {
         if (marker != noSymbol && isRestricted(tableau.kind(marker)) && row.coefficient(marker) < 0)
             return marker;
@@ -95,7 +106,7 @@ SymbolId Solver::Impl::chooseSubject(const Row& row, const ConstraintEntry& entr
 
 // Phase one for a row with no obvious subject: minimise an artificial variable equal to the row;
 // the constraint can hold exactly when that minimum is zero.
-bool Solver::Impl::addWithArtificialVariable(Row row)
+bool Solver::Impl::addWithArtificialVariable(Row row, double magnitude)
 {
     SymbolId art = tableau.makeSymbol(SymbolKind::Slack);
     artificialObjective.clear();
@@ -105,7 +116,7 @@ bool Solver::Impl::addWithArtificialVariable(Row row)
     artificial = &artificialObjective;
     bool optimized = optimize(artificialObjective);
     artificial = nullptr;
-    bool satisfied = optimized && nearZero(artificialObjective.leadingConstant());
+    bool satisfied = optimized && nearZero(artificialObjective.leadingConstant(), magnitude);
     artificialObjective.clear();
 
     if (tableau.isBasic(art)) {
@@ -113,16 +124,19 @@ bool Solver::Impl::addWithArtificialVariable(Row row)
         // Unsatisfied: dropping the row restores the system without the constraint.
         if (satisfied && artRow.hasCells()) {
             SymbolId entering = noSymbol;
+            double largest = 0;
             for (const Cell& cell : artRow.cells()) {
-                if (isRestricted(tableau.kind(cell.symbol))) {
+                if (isRestricted(tableau.kind(cell.symbol)) && std::abs(cell.coefficient) > largest) {
                     entering = cell.symbol;
-                    break;
+                    largest = std::abs(cell.coefficient);
                 }
             }
             // Only dummies left: the constraint is implied; keep it as a dummy row so that it
             // takes over when the constraints that imply it go.
-            if (entering == noSymbol)
+            if (entering == noSymbol) {
                 entering = artRow.cells().front().symbol;
+                artRow.addConstant(-artRow.constant());
+            }
             artRow.solveFor(art, entering);
             substituteEverywhere(entering, artRow);
             tableau.insertRow(entering, std::move(artRow));
@@ -143,20 +157,22 @@ Result Solver::Impl::addConstraint(const Constraint& constraint)
 
     ConstraintEntry entry { constraint };
     entry.constant = constraint.expression().constant;
-    Row row = makeRow(entry);
+    double magnitude = 0;
+    Row row = makeRow(entry, magnitude);
     SymbolId subject = chooseSubject(row, entry);
     bool onlyDummies = std::all_of(row.cells().begin(), row.cells().end(),
         [&](const Cell& cell) { return tableau.kind(cell.symbol) == SymbolKind::Dummy; });
     if (subject == noSymbol && onlyDummies) {
-        if (!nearZero(row.constant())) {
+        if (!nearZero(row.constant(), magnitude)) {
             releaseConstraint(entry);
             return Result::UnsatisfiableConstraint;
         }
+        row.addConstant(-row.constant()); // rounding: the row is zero by meaning
         subject = entry.marker;
     }
 
     if (subject == noSymbol) {
-        if (!addWithArtificialVariable(std::move(row))) {
+        if (!addWithArtificialVariable(std::move(row), magnitude)) {
             releaseConstraint(entry);
             optimize(objective);
             return Result::UnsatisfiableConstraint;
@@ -181,6 +197,8 @@ Result Solver::Impl::removeConstraint(const Constraint& constraint)
     if (!entry.constraint.isRequired()) {
         double priority = entry.constraint.priority();
         for (SymbolId error : { entry.marker, entry.other }) {
+            if (error == noSymbol || tableau.kind(error) != SymbolKind::Error)
+                continue;
             if (tableau.isBasic(error))
                 objective.add(priority, tableau.row(error), -1.0);
             else
@@ -217,24 +235,20 @@ void Solver::Impl::releaseConstraint(const ConstraintEntry& entry)
 bool Solver::Impl::shiftMarker(const ConstraintEntry& entry, double shift)
 {
     SymbolId marker = entry.marker;
-    auto check = [&](SymbolId basic) {
-        double constant = tableau.row(basic).constant();
+    auto move = [&](SymbolId basic, double delta) {
+        tableau.addToConstant(basic, delta);
         SymbolKind kind = tableau.kind(basic);
         if (kind == SymbolKind::Dummy)
-            return nearZero(constant);
-        if (isRestricted(kind) && constant < 0)
+            return nearZero(delta);
+        if (isRestricted(kind) && tableau.row(basic).constant() < 0)
             infeasible.push_back(basic);
         return true;
     };
-    if (tableau.isBasic(marker)) {
-        tableau.addToConstant(marker, -shift);
-        return check(marker);
-    }
+    if (tableau.isBasic(marker))
+        return move(marker, -shift);
     bool consistent = true;
-    for (SymbolId basic : tableau.rowsContaining(marker)) {
-        tableau.addToConstant(basic, tableau.row(basic).coefficient(marker) * shift);
-        consistent = check(basic) && consistent;
-    }
+    for (SymbolId basic : tableau.rowsContaining(marker))
+        consistent = move(basic, tableau.row(basic).coefficient(marker) * shift) && consistent;
     return consistent;
 }
 

@@ -36,9 +36,9 @@ struct Solver::Impl {
     Result addConstraint(const Constraint& constraint);
     Result removeConstraint(const Constraint& constraint);
     Result setConstant(const Constraint& constraint, double constant);
-    Row makeRow(ConstraintEntry& entry);
+    Row makeRow(ConstraintEntry& entry, double& magnitude);
     SymbolId chooseSubject(const Row& row, const ConstraintEntry& entry) const;
-    bool addWithArtificialVariable(Row row);
+    bool addWithArtificialVariable(Row row, double magnitude);
     void releaseConstraint(const ConstraintEntry& entry);
     SymbolId retainVariable(const Variable& variable);
     void releaseVariable(const Variable& variable);
@@ -52,6 +52,7 @@ struct Solver::Impl {
     SymbolId leavingRow(SymbolId entering) const;
     SymbolId dualEnteringSymbol(const Row& row) const;
     SymbolId markerLeavingRow(SymbolId marker) const;
+    bool isRoundingNoise(const Row& row) const;
     std::size_t iterationLimit() const;
 
     Tableau tableau;

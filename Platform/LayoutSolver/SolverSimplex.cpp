@@ -1,5 +1,8 @@
 #include "LayoutSolver/SolverImpl.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace layout {
 
 std::size_t Solver::Impl::iterationLimit() const
@@ -49,14 +52,29 @@ bool Solver::Impl::dualOptimize()
         infeasible.pop_back();
         if (!tableau.isBasic(leaving) || tableau.row(leaving).constant() >= -epsilon)
             continue;
-        SymbolId entering = dualEnteringSymbol(tableau.row(leaving));
+        const Row& row = tableau.row(leaving);
+        SymbolId entering = dualEnteringSymbol(row);
         if (entering == noSymbol) {
+            if (isRoundingNoise(row)) {
+                tableau.addToConstant(leaving, -row.constant());
+                continue;
+            }
             infeasible.push_back(leaving);
             return false; // the required constraints cannot all hold
         }
         pivot(leaving, entering);
     }
     return false;
+}
+
+// A row a hair below zero whose only way back is through dummies: rounding in a tight, ill-scaled
+// row, not a conflict. Its error grows with its coefficients.
+bool Solver::Impl::isRoundingNoise(const Row& row) const
+{
+    double largest = 0;
+    for (const Cell& cell : row.cells())
+        largest = std::max(largest, std::abs(cell.coefficient));
+    return nearZero(row.constant(), largest);
 }
 
 // The row that first hits zero as `entering` grows; ties go to the lowest symbol (Bland's rule).

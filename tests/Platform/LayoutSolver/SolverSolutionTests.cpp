@@ -1,4 +1,5 @@
 #include "LayoutSolver/Solver.h"
+#include "ResultPrinting.h"
 #include "Violation.h"
 
 #include <gtest/gtest.h>
