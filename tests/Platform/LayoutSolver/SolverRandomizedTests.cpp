@@ -192,3 +192,68 @@ TEST(LayoutSolverRandomized, AcceptedRequiredConstraintsHoldWhenSomeConflict)
             ASSERT_EQ(solver.removeConstraint(constraint), Result::Ok);
     }
 }
+
+// View trees of the shape layouts have (unit coefficients, halves and thirds, insets, priorities
+// of 250/750/999) with random activation and deactivation: the incremental solution must match a
+// fresh solve of the constraints left active.
+TEST(LayoutSolverRandomized, ViewTreeChurnMatchesAFreshSolve)
+{
+    static const double priorities[] = { 250, 750, 999, 1000, 1000, 1000 };
+    static const double multipliers[] = { 1, 0.5, 1.0 / 3 };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        RandomSystem random(seed);
+        struct View {
+            Variable left, top, width, height;
+        };
+        std::vector<View> views(60);
+        std::vector<Constraint> pool;
+        pool.push_back(views[0].left == 0);
+        pool.push_back(views[0].top == 0);
+        pool.push_back(views[0].width == 390);
+        pool.push_back(views[0].height == 844);
+        for (std::size_t index = 1; index < views.size(); ++index) {
+            const View& view = views[index];
+            const View& parent = views[random.integer(0, static_cast<int>(index) - 1)];
+            auto priority = [&] { return priorities[random.integer(0, 5)]; };
+            double inset = random.integer(0, 24);
+            pool.push_back((view.left == parent.left + inset).withPriority(priority()));
+            pool.push_back((view.left + view.width <= parent.left + parent.width - inset).withPriority(priority()));
+            pool.push_back((view.width == multipliers[random.integer(0, 2)] * parent.width).withPriority(priority()));
+            pool.push_back((view.width >= 44).withPriority(priority()));
+            pool.push_back((view.top >= parent.top + inset).withPriority(priority()));
+            pool.push_back((view.height == random.integer(20, 80)).withPriority(priority()));
+            pool.push_back((view.top + view.height <= parent.top + parent.height).withPriority(priority()));
+        }
+
+        Solver solver;
+        std::vector<bool> active(pool.size(), false);
+        for (int step = 0; step < 600; ++step) {
+            std::size_t index = random.integer(0, static_cast<int>(pool.size()) - 1);
+            if (active[index]) {
+                ASSERT_EQ(solver.removeConstraint(pool[index]), Result::Ok);
+                active[index] = false;
+                continue;
+            }
+            Result result = solver.addConstraint(pool[index]);
+            ASSERT_TRUE(result == Result::Ok || (result == Result::UnsatisfiableConstraint && pool[index].isRequired()))
+                << describe(result);
+            active[index] = result == Result::Ok;
+        }
+
+        std::vector<Constraint> kept;
+        for (std::size_t index = 0; index < pool.size(); ++index) {
+            if (active[index])
+                kept.push_back(pool[index]);
+        }
+        solver.updateVariables();
+        expectRequiredHold(kept, seed);
+        auto incremental = errorsByPriority(kept);
+        Solver fresh;
+        for (const Constraint& constraint : kept)
+            ASSERT_EQ(fresh.addConstraint(constraint), Result::Ok) << "seed " << seed;
+        fresh.updateVariables();
+        for (auto [priority, error] : errorsByPriority(kept)) {
+            EXPECT_NEAR(incremental[priority], error, 1e-6 * (1 + error)) << "seed " << seed << " priority " << priority;
+        }
+    }
+}
