@@ -2,7 +2,8 @@
 
 namespace layout {
 
-// What a solver operation did. Anything but `Ok` leaves the solver as it was before the call.
+// What a solver operation did. Anything but `Ok` and `InternalError` leaves the solution as it was
+// before the call.
 enum class Result {
     Ok,
     DuplicateConstraint,

@@ -29,6 +29,7 @@ public:
     // Re-solves with a new constant for the constraint's expression (`lhs - rhs`): for
     // `x == y + 8` that is -8. Cheaper than removing and adding, since the tableau keeps its shape.
     // A required constraint whose new constant conflicts keeps its old one: UnsatisfiableConstraint.
+    // On success `constraint.expression().constant` reads the new constant.
     Result setConstant(const Constraint& constraint, double constant);
 
     // An edit variable is pulled towards suggested values at its (non-required) priority, starting

@@ -36,7 +36,7 @@ Row Solver::Impl::makeRow(ConstraintEntry& entry, double& magnitude)
     for (const Term& term : expression.terms) {
         SymbolId symbol = retainVariable(term.variable);
         if (tableau.isBasic(symbol)) {
-            row.add(tableau.row(symbol), term.coefficient);
+            row.add(tableau.row(symbol), term.coefficient, noSymbol, tableau.scratch(), [](SymbolId, bool) {});
             magnitude += std::abs(term.coefficient * tableau.row(symbol).constant());
         } else {
             row.insert(symbol, term.coefficient);
