@@ -9,9 +9,10 @@
 
 namespace layout {
 
-// An incremental simplex solver for linear equalities and inequalities with priorities (the
-// Cassowary scheme). Each call leaves the solution optimal; `updateVariables` copies it into the
-// variables. Failures are results, never exceptions, and leave the solver as it was.
+// An incremental simplex solver for linear equalities and inequalities with priorities: non-required
+// constraints carry error variables that the objective minimises, priority by priority. Each call
+// leaves the solution optimal; `updateVariables` copies it into the variables. Failures are
+// results, never exceptions.
 class Solver {
 public:
     Solver();
