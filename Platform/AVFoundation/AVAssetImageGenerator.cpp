@@ -35,6 +35,8 @@ CGImageRef orientedImage(const CVPixelBuffer& frame, QuarterTurn turn)
     int outWidth = turn.swapsAxes() ? h : w;
     int outHeight = turn.swapsAxes() ? w : h;
     auto image = CGImage::make(outWidth, outHeight);
+    if (!image)
+        return nullptr;
     // Destination of source (x, y) is (a·x + c·y, b·x + d·y), shifted so that it starts at 0.
     int originX = std::min({ 0, turn.a * (w - 1), turn.c * (h - 1), turn.a * (w - 1) + turn.c * (h - 1) });
     int originY = std::min({ 0, turn.b * (w - 1), turn.d * (h - 1), turn.b * (w - 1) + turn.d * (h - 1) });
@@ -120,9 +122,12 @@ CGImageRef AVAssetImageGenerator::copyCGImageAtTime(CMTime requestedTime, CMTime
         m_decoder.reset();
         return fail(AVErrorDecodeFailed, "No picture could be decoded");
     }
+    CGImageRef image = orientedImage(*shownFrame->buffer, turn);
+    if (!image)
+        return fail(AVErrorOutOfMemory, "The picture is too large");
     if (actualTime)
         *actualTime = shownFrame->time;
-    return orientedImage(*shownFrame->buffer, turn);
+    return image;
 }
 
 void AVAssetImageGenerator::generateCGImagesAsynchronouslyForTimes(std::vector<CMTime> requestedTimes,
