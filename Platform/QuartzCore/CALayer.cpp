@@ -272,7 +272,7 @@ std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key)
     }
     if (auto found = m_actions.find(key); found != m_actions.end())
         return found->second;
-    if (!m_superlayer || !isAnimatableKey(key) || CATransaction::animationDuration() <= 0)
+    if (!m_superlayer || !m_hasBeenRendered || !isAnimatableKey(key) || CATransaction::animationDuration() <= 0)
         return nullptr;
     auto animation = CABasicAnimation::make(key);
     animation->setDuration(CATransaction::animationDuration());

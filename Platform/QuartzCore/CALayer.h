@@ -131,8 +131,9 @@ public:
     bool containsPoint(CGPoint point) const { return m_bounds.contains(point); }
 
     // Actions: changes to animatable properties ask the delegate, then `actions`, then fall back to
-    // an implicit animation (for a layer in a tree with no delegate), unless the transaction
-    // disables actions. A key mapped to null in `actions` never animates.
+    // an implicit animation, unless the transaction disables actions. A key mapped to null in
+    // `actions` never animates. Implicit animations need a layer that is in a tree and has been
+    // on screen: a layer being built does not animate into its first look.
     void setActions(std::map<std::string, std::shared_ptr<CAAnimation>> actions) { m_actions = std::move(actions); }
     const std::map<std::string, std::shared_ptr<CAAnimation>>& actions() const { return m_actions; }
     virtual std::shared_ptr<CAAnimation> actionForKey(const std::string& key);
@@ -160,6 +161,9 @@ public:
 
     // Draws the layer's tree in its own coordinate space (model values, as the platform does).
     void renderInContext(CGContext& context);
+
+    bool hasBeenRendered() const { return m_hasBeenRendered; }
+    void setHasBeenRendered() { m_hasBeenRendered = true; }
 
     // For the renderer: this layer's own content above the background, below sublayers.
     virtual void drawOwnContent(CGContext&) { }
@@ -207,6 +211,7 @@ private:
     CGFloat m_contentsScale { 1 };
     std::string m_name;
     bool m_needsDisplay { false };
+    bool m_hasBeenRendered { false };
 
     CALayer* m_superlayer { nullptr };
     std::vector<std::shared_ptr<CALayer>> m_sublayers;

@@ -186,6 +186,7 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
 void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
 {
     layer.displayIfNeeded();
+    layer.setHasBeenRendered();
     std::shared_ptr<CALayer> holder;
     const CALayer& shown = shownLayer(layer, pass, holder);
     if (shown.isHidden() || shown.opacity() <= 0)

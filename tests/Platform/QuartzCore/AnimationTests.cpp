@@ -145,6 +145,11 @@ TEST_F(LayerAnimation, ImplicitActionsFollowTheTransactionAndTheActionsMap)
     layer->setOpacity(0.2); // not in a tree yet: no animation
     EXPECT_FALSE(layer->hasAnimations());
     root->addSublayer(layer);
+    layer->setOpacity(0.3); // in a tree but never shown: still no animation
+    EXPECT_FALSE(layer->hasAnimations());
+    layer->setHasBeenRendered();
+    layer->setOpacity(0.2);
+    clock->advance(1);
     layer->setOpacity(1);
     ASSERT_EQ(layer->animationKeys(), std::vector<std::string> { "opacity" });
     EXPECT_NEAR(opacityAt(*layer), 0.2, 1e-9);
@@ -176,6 +181,7 @@ TEST_F(LayerAnimation, TransactionCompletionWaitsForItsAnimations)
     auto root = CALayer::make();
     auto layer = CALayer::make();
     root->addSublayer(layer);
+    layer->setHasBeenRendered();
     bool done = false;
     CATransaction::begin();
     CATransaction::setAnimationDuration(1);
