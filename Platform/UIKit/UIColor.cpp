@@ -1,5 +1,7 @@
 #include "UIKit/UIColor.h"
 
+#include "UIKit/UIGraphics.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,4 +126,22 @@ bool UIColorEqual(const UIColorRef& a, const UIColorRef& b)
     if (!a || !b)
         return !a && !b;
     return a->isEqual(*b);
+}
+
+void UIColor::setFill() const
+{
+    if (auto context = UIGraphicsGetCurrentContext())
+        context->setFillColor(m_color);
+}
+
+void UIColor::setStroke() const
+{
+    if (auto context = UIGraphicsGetCurrentContext())
+        context->setStrokeColor(m_color);
+}
+
+void UIColor::set() const
+{
+    setFill();
+    setStroke();
 }

@@ -50,6 +50,10 @@ public:
     CGFloat alpha() const { return m_color->alpha(); }
 
     std::shared_ptr<UIColor> withAlphaComponent(CGFloat alpha) const;
+    // Make this the fill or stroke colour (or both) of the current graphics context.
+    void setFill() const;
+    void setStroke() const;
+    void set() const;
     bool isEqual(const UIColor& other) const { return *m_color == *other.m_color; }
 
 private:
