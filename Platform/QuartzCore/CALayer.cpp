@@ -122,7 +122,8 @@ void CALayer::display()
     auto height = static_cast<std::size_t>(std::ceil(m_bounds.height() * m_contentsScale));
     auto context = CGContext::makeBitmap(width, height, m_contentsScale);
     if (!context) {
-        m_contents = nullptr;
+        if (m_contentsFromDisplay)
+            m_contents = nullptr;
         return;
     }
     context->translateBy(-m_bounds.origin.x, -m_bounds.origin.y);
@@ -131,7 +132,10 @@ void CALayer::display()
     bool drewSomething = false;
     for (std::size_t i = 3; i < image->bytesPerRow() * image->height() && !drewSomething; i += 4)
         drewSomething = image->data()[i] != 0;
-    m_contents = drewSomething ? image : nullptr;
+    if (drewSomething || m_contentsFromDisplay) {
+        m_contents = drewSomething ? image : nullptr;
+        m_contentsFromDisplay = drewSomething;
+    }
 }
 
 void CALayer::drawInContext(CGContext& context)

@@ -91,7 +91,11 @@ public:
 
     // Content.
     const CGImageRef& contents() const { return m_contents; }
-    void setContents(CGImageRef image) { m_contents = std::move(image); }
+    void setContents(CGImageRef image)
+    {
+        m_contents = std::move(image);
+        m_contentsFromDisplay = false;
+    }
     CALayerContentsGravity contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(CALayerContentsGravity gravity) { m_contentsGravity = gravity; }
     CGFloat contentsScale() const { return m_contentsScale; }
@@ -100,7 +104,8 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
 
     // Drawing: a layer that needs display redraws its contents (drawInContext) before the next
-    // render. A drawing that leaves every pixel transparent keeps no contents.
+    // render. A drawing that leaves every pixel transparent keeps no contents, and leaves
+    // contents that were set directly (an image view's picture) alone.
     void setNeedsDisplay() { m_needsDisplay = true; }
     bool needsDisplay() const { return m_needsDisplay; }
     void displayIfNeeded();
@@ -212,6 +217,7 @@ private:
     std::string m_name;
     bool m_needsDisplay { false };
     bool m_hasBeenRendered { false };
+    bool m_contentsFromDisplay { false };
 
     CALayer* m_superlayer { nullptr };
     std::vector<std::shared_ptr<CALayer>> m_sublayers;
