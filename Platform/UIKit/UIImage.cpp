@@ -1,6 +1,7 @@
 #include "UIKit/UIImage.h"
 
 #include "CoreGraphics/CGContext.h"
+#include "Foundation/NSBundle.h"
 #include "ImageIO/ImageCodec.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIScreen.h"
@@ -69,6 +70,14 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std:
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std::shared_ptr<NSBundle>& bundle)
+{
+    auto source = bundle ? bundle : NSBundle::mainBundle();
+    if (!source)
+        return nullptr;
+    return imageNamed(name, std::filesystem::path(source->bundlePath()));
 }
 
 CGSize UIImage::size() const

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class NSBundle;
+
 enum class UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
 // A picture with a scale: its size in points is its pixel size divided by the scale.
@@ -28,6 +30,8 @@ public:
     // Looks in `folder` for `name` (with or without an extension): the variant for the main
     // screen's scale first (name@2x.png), then the others, PNG before JPEG.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name, const std::filesystem::path& folder);
+    // The same in a bundle's folder; the main bundle when `bundle` is null.
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name, const std::shared_ptr<NSBundle>& bundle = nullptr);
 
     const CGImageRef& cgImage() const { return m_image; }
     CGFloat scale() const { return m_scale; }

@@ -1,3 +1,4 @@
+#include "Foundation/NSBundle.h"
 #include "ImageIO/ImageCodec.h"
 #include "TemporaryDirectory.h"
 #include "UIKit/UIGraphics.h"
@@ -40,6 +41,7 @@ TEST(UIGraphicsImageContext, MakesImagesAtTheAskedScale)
 
 TEST(UIImage, EncodesDecodesAndFindsNamedImagesByScale)
 {
+    UIScreen::main()->setScale(2);
     TemporaryDirectory folder;
     auto image = drawnImage({ 4, 4 }, 1);
     ASSERT_TRUE(ImageCodec::writeFileAtomically(folder.path() / "icon.png", image->pngData()));
@@ -54,6 +56,9 @@ TEST(UIImage, EncodesDecodesAndFindsNamedImagesByScale)
     ASSERT_TRUE(photo);
     EXPECT_TRUE(photo->cgImage()->isOpaque());
     EXPECT_EQ(UIImage::imageNamed("missing", folder.path()), nullptr);
+    NSBundle::setMainBundlePathForTesting(folder.path());
+    EXPECT_EQ(UIImage::imageNamed("icon")->scale(), 2);
+    NSBundle::setMainBundlePathForTesting(std::nullopt);
     EXPECT_EQ(UIImage::imageNamed("../icon", folder.path()), nullptr);
     EXPECT_EQ(UIImage::makeWithData({ 1, 2, 3 }), nullptr);
     auto decoded = UIImage::makeWithData(image->pngData());
