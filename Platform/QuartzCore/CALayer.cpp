@@ -56,7 +56,12 @@ void CALayer::setPosition(CGPoint position)
 void CALayer::setAnchorPoint(CGPoint point) { change("anchorPoint", m_anchorPoint, point); }
 void CALayer::setZPosition(CGFloat z) { change("zPosition", m_zPosition, z); }
 void CALayer::setTransform(const CATransform3D& transform) { change("transform", m_transform, transform); }
-void CALayer::setOpacity(double opacity) { change("opacity", m_opacity, std::clamp(opacity, 0.0, 1.0)); }
+void CALayer::setOpacity(double opacity)
+{
+    if (std::isnan(opacity))
+        return;
+    change("opacity", m_opacity, std::clamp(opacity, 0.0, 1.0));
+}
 void CALayer::setBackgroundColor(CGColorRef color) { change("backgroundColor", m_backgroundColor, std::move(color)); }
 void CALayer::setCornerRadius(CGFloat radius) { change("cornerRadius", m_cornerRadius, std::max(0.0, radius)); }
 void CALayer::setBorderWidth(CGFloat width) { change("borderWidth", m_borderWidth, std::max(0.0, width)); }
