@@ -158,4 +158,8 @@ TEST(TextLayout, DrawsColouredAndStrokedText)
     int outlinePixels = count(outline, [](CGImage::Pixel p) { return p.a > 200; });
     EXPECT_GT(outlinePixels, 50);
     EXPECT_LT(outlinePixels, redPixels * 0.8);
+    // A background colour fills the run's box behind the glyph.
+    auto boxed = draw({ { NSAttributedStringKey::backgroundColor, UIColor::yellow() } });
+    EXPECT_EQ(boxed->pixelAt(6, 2), (CGImage::Pixel { 255, 255, 0, 255 }));
+    EXPECT_EQ(red->pixelAt(6, 2).a, 0);
 }
