@@ -226,7 +226,7 @@ bool UIView::isDescendantOfView(const UIView* view) const
 std::shared_ptr<UIView> UIView::viewWithTag(int tag)
 {
     if (m_tag == tag)
-        return shared_from_this();
+        return weak_from_this().lock();
     for (auto& subview : m_subviews) {
         if (auto found = subview->viewWithTag(tag))
             return found;
@@ -246,7 +246,8 @@ void UIView::layoutIfNeeded()
 
 void UIView::layoutSubtree()
 {
-    auto keep = shared_from_this();
+    // Null for a view not made as a shared object; it then has no owner to lose during the pass.
+    auto keep = weak_from_this().lock();
     if (m_needsLayout) {
         m_needsLayout = false;
         layoutSubviews();
@@ -303,7 +304,7 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point)
         if (auto hit = subview->hitTest(subview->convertPointFromView(point, this)))
             return hit;
     }
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const
