@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,14 @@ std::shared_ptr<Clock>& installedClock()
 {
     static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
     return clock;
+}
+
+std::mutex s_observersMutex;
+
+std::vector<std::function<void()>>& changeObservers()
+{
+    static auto* observers = new std::vector<std::function<void()>>;
+    return *observers;
 }
 
 }
@@ -23,8 +32,28 @@ std::shared_ptr<Clock> Clock::current()
 
 void Clock::setCurrent(std::shared_ptr<Clock> clock)
 {
-    std::lock_guard lock(s_clockMutex);
-    installedClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    {
+        std::lock_guard lock(s_clockMutex);
+        installedClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    }
+    notifyChanged();
+}
+
+void Clock::addChangeObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(s_observersMutex);
+    changeObservers().push_back(std::move(observer));
+}
+
+void Clock::notifyChanged()
+{
+    std::vector<std::function<void()>> observers;
+    {
+        std::lock_guard lock(s_observersMutex);
+        observers = changeObservers();
+    }
+    for (auto& observer : observers)
+        observer();
 }
 
 double Clock::seconds()
@@ -54,6 +83,13 @@ void ManualClock::advance(double seconds)
 {
     double expected = m_now.load();
     while (!m_now.compare_exchange_weak(expected, expected + seconds)) { }
+    Clock::notifyChanged();
+}
+
+void ManualClock::set(double now)
+{
+    m_now.store(now);
+    Clock::notifyChanged();
 }
 
 std::shared_ptr<ManualClock> ManualClock::install(double start)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The one clock that every time-based piece reads: timers, dispatch `after`, display links,
@@ -20,6 +21,12 @@ public:
     static void setCurrent(std::shared_ptr<Clock> clock);
     // Shorthand for current()->now().
     static double seconds();
+
+    // Time jumps when a manual clock is advanced or set, or another clock is installed. Whoever
+    // sleeps until a deadline (run loop, delayed dispatch) registers here to look again. Observers
+    // run on the thread that changed the clock and must only wake someone up.
+    static void addChangeObserver(std::function<void()> observer);
+    static void notifyChanged();
 };
 
 class SystemClock final : public Clock {
@@ -38,7 +45,7 @@ public:
     bool isManual() const override { return true; }
 
     void advance(double seconds);
-    void set(double now) { m_now.store(now); }
+    void set(double now);
 
     // Installs a new manual clock as the current one and returns it.
     static std::shared_ptr<ManualClock> install(double start = 0);
