@@ -40,5 +40,14 @@ private:
     bool m_taken { false };
 };
 
+// Runs `work` with its diagnostic lines swallowed (assertions after it still show), and returns
+// what it returns.
+template<typename Work>
+auto quietly(Work work)
+{
+    PrintedLines lines;
+    return work();
+}
+
 // A texture record for stack bookkeeping tests.
 tavik::VSTexture record(int identity);

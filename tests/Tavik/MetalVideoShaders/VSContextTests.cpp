@@ -81,7 +81,6 @@ TEST(VSContext, FrameOfferedBeforeTheLastIsClosedIsSkippedThenTakenAfter)
 TEST(VSContext, SizeChangeEmptiesStackPoolAndPrevsEvenWhenTheFrameIsSkipped)
 {
     VSContext context(MTLCreateSystemDefaultDevice());
-    PrintedLines lines;
     auto first = makeFrame(4, 4, {});
     context.set(first, nullptr);
     context.push(context.get());
@@ -164,7 +163,9 @@ TEST(VSContext, PrevWithoutAnySourceFrameGivesNothing)
 {
     VSContext context(MTLCreateSystemDefaultDevice());
     PrintedLines lines;
-    EXPECT_FALSE(context.prev());
+    auto none = context.prev();
+    EXPECT_EQ(lines.take(), (std::vector<std::string> { "VSContext: prev returning source" }));
+    EXPECT_FALSE(none);
 }
 
 TEST(VSContext, ClosingAFrameKeepsWhatWasLeftBelowTheResult)

@@ -76,9 +76,13 @@ TEST(VSController, PreviousPushesLastFramesLeftoverOrTheSourceInTheFirstFrame)
     VSContext context(MTLCreateSystemDefaultDevice());
     auto source = makeFrame(2, 2, {});
     context.set(source, nullptr);
-    PrintedLines lines;
-    VSController::make("previous")->encode(nullptr, context);
-    EXPECT_EQ(lines.take(), (std::vector<std::string> { "VSContext: prev returning source" }));
+    std::vector<std::string> printed;
+    {
+        PrintedLines lines;
+        VSController::make("previous")->encode(nullptr, context);
+        printed = lines.take();
+    }
+    EXPECT_EQ(printed, (std::vector<std::string> { "VSContext: prev returning source" }));
     EXPECT_EQ(identities(context.stack()), (std::vector<int> { -1, -1 }));
 
     context.prevs() = { record(3) };
@@ -136,11 +140,15 @@ TEST(VSFilter, ForkedInputIsConsumedOnceAndInputsThatRunOutStayUnbound)
 TEST(VSFilter, MissingKernelOrOneThatCannotRunIsReportedAndNotBuilt)
 {
     VSContext context(MTLCreateSystemDefaultDevice());
-    PrintedLines lines;
-    EXPECT_FALSE(VSFilter::make("missingKernel", {}, 1, context));
-    EXPECT_FALSE(VSFilter::make("vertexOnly", {}, 1, context));
-    EXPECT_FALSE(VSFilter::make("probe1", {}, -1, context));
-    EXPECT_EQ(lines.take(), (std::vector<std::string> { "### VSScript:makeNode failed to create kernel missingKernel",
+    std::vector<std::string> printed;
+    {
+        PrintedLines lines;
+        EXPECT_FALSE(VSFilter::make("missingKernel", {}, 1, context));
+        EXPECT_FALSE(VSFilter::make("vertexOnly", {}, 1, context));
+        EXPECT_FALSE(VSFilter::make("probe1", {}, -1, context));
+        printed = lines.take();
+    }
+    EXPECT_EQ(printed, (std::vector<std::string> { "### VSScript:makeNode failed to create kernel missingKernel",
                                 "### VSScript:makeNode failed to create pipeline state vertexOnly",
                                 "### VSScript:makeNode invalid source count probe1" }));
 }
@@ -187,8 +195,7 @@ TEST(VSMPSFilter, BlurOnAnEmptyStackEncodesAndPushesNothing)
     VSContext context(MTLCreateSystemDefaultDevice());
     auto node = VSMPSFilter::make("gaussian_blur", { { "sigma", { 2 } } }, context.device());
     auto buffer = context.commandQueue()->commandBuffer();
-    PrintedLines lines;
-    node->encode(buffer, context);
+    quietly([&] { node->encode(buffer, context); return 0; });
     EXPECT_TRUE(context.stack().empty());
     EXPECT_EQ(context.pool().size(), 1u);   // its destination stays free in the pool
     buffer->commit();

@@ -103,23 +103,21 @@ TEST(VSRuntime, DynamicsWriteTheirKeysBeforeTheNodesRunAndTheLaterOneWins)
     VSRuntime runtime;
     runtime.dynamics.push_back(std::make_shared<VSClosureVariable>("ratio", closureInfo([] { return 0.25f; })));
     runtime.dynamics.push_back(std::make_shared<VSClosureVariable>("ratio", closureInfo([] { return 0.75f; })));
-    PrintedLines lines;
     runtime.nodes.push_back(VSFilter::make("probe1", { parameter }, 1, context));
-    runFrame(context, runtime, makeFrame(4, 4, {}));
+    quietly([&] { return runFrame(context, runtime, makeFrame(4, 4, {})); });
     EXPECT_EQ(lastProbe().buffers[2], (std::vector<float> { 0.75f, 0, 0, 0 }));
     EXPECT_EQ(bufferFloats(*untouched), seed);
 
     // No dynamics: nothing is written.
     VSRuntime still;
     still.nodes = runtime.nodes;
-    runFrame(context, still, makeFrame(4, 4, {}));
+    quietly([&] { return runFrame(context, still, makeFrame(4, 4, {})); });
     EXPECT_EQ(bufferFloats(*parameter), (std::vector<float> { 0.75f, 0, 0, 0 }));
 }
 
 TEST(VSRuntime, KeepsTheFramesSourceAliveUntilTheGPUHasFinished)
 {
     VSContext context(MTLCreateSystemDefaultDevice());
-    PrintedLines lines;
     VSRuntime runtime;
     runtime.nodes.push_back(VSController::make("discard"));
     auto source = makeFrame(4, 4, {});

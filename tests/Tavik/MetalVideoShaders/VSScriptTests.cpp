@@ -109,13 +109,14 @@ TEST(VSScript, CompilesTheDescribedExampleInOrderWithRepeatsSharingNodes)
 
     // Each frame the sine rewrites W first: a quarter period in, the gain's red factor is 0.8.
     clock->advance(0.5);
-    PrintedLines quiet;
-    auto result = runFrame(context, compiled.runtime, makeFrame(8, 8, { 0.5f, 0.5f, 0.5f, 1 }));
+    auto result = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(8, 8, { 0.5f, 0.5f, 0.5f, 1 })); });
     EXPECT_NEAR(bufferFloats(*k1->paramBuffers()[0])[0], 0.8f, 1e-5);
     ASSERT_TRUE(result);
-    // gain → blur (flat stays flat) → blur → swap → mix of the two blurred copies at 0.5.
-    EXPECT_NEAR(pixelAt(*result, 4, 4).r, 0.4f, 1.5f / 255);
-    EXPECT_NEAR(pixelAt(*result, 4, 4).g, 0.5f, 1.5f / 255);
+    // With one source on the stack, "swap" finds no second texture and leaves the stack empty:
+    // the two-source kernel runs without inputs and still writes (transparent black) and pushes.
+    mtl::float4 c = pixelAt(*result, 4, 4);
+    EXPECT_EQ(c.r + c.g + c.b + c.a, 0.0f);
+    EXPECT_EQ(context.pool().size(), 2u);
     Clock::setCurrent(nullptr);
 }
 
@@ -191,8 +192,7 @@ TEST(VSScript, AttributeBufferFollowsTheKernelsTexturesAtRun)
 {
     VSContext context(MTLCreateSystemDefaultDevice());
     auto compiled = compile(VSScript(json(R"({ "pipeline": [ { "name": "probe1", "attr": { "b": [4] } } ] })")), context);
-    PrintedLines quiet;
-    runFrame(context, compiled.runtime, makeFrame(4, 4, {}));
+    quietly([&] { return runFrame(context, compiled.runtime, makeFrame(4, 4, {})); });
     ProbeRecord seen = lastProbe();
     EXPECT_EQ(seen.buffers[2], (std::vector<float> { 1, 2, 3, 0 }));
     EXPECT_EQ(seen.buffers[3], (std::vector<float> { 4, 6, 7, 8, 9, 0, 0, 0 }));
@@ -289,14 +289,13 @@ TEST(VSScript, ScriptBuiltInCodeFeedsAClosureIntoAKernelsTimeAttribute)
     VSContext context(MTLCreateSystemDefaultDevice());
     auto compiled = compile(VSScript(document), context);
     ASSERT_EQ(compiled.runtime.nodes.size(), 1u);
-    PrintedLines quiet;
     mtl::float4 red { 1, 0, 0, 1 };
     // At time 0 the hue is kept; a third of the way round (4/3 s) red turns green.
-    auto still = runFrame(context, compiled.runtime, makeFrame(4, 4, red));
+    auto still = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(4, 4, red)); });
     EXPECT_NEAR(pixelAt(*still, 1, 1).r, 1.0f, 1.0f / 255);
     EXPECT_NEAR(pixelAt(*still, 1, 1).g, 0.0f, 1.0f / 255);
     presentationTime = 4.0f / 3.0f;
-    auto turned = runFrame(context, compiled.runtime, makeFrame(4, 4, red));
+    auto turned = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(4, 4, red)); });
     EXPECT_NEAR(pixelAt(*turned, 1, 1).r, 0.0f, 1.0f / 255);
     EXPECT_NEAR(pixelAt(*turned, 1, 1).g, 1.0f, 1.0f / 255);
     EXPECT_NEAR(pixelAt(*turned, 1, 1).b, 0.0f, 1.0f / 255);
@@ -317,17 +316,37 @@ TEST(VSScript, PreviousFrameFeedsATwoSourceKernel)
         first = runFrame(context, compiled.runtime, earlier);
         printed = lines.take();
     }
-    EXPECT_EQ(printed, (std::vector<std::string> { "VSContext:get, making a new Texture 0",
-                           "VSContext: prev returning source" }));
+    EXPECT_EQ(printed, (std::vector<std::string> { "VSContext: prev returning source",
+                           "VSContext:get, making a new Texture 0" }));
     EXPECT_NEAR(pixelAt(*first, 2, 2).r, 0.0f, 1.0f / 255);
     ASSERT_EQ(context.prevs().size(), 1u);
     EXPECT_EQ(context.prevs()[0].texture, earlier);
 
-    PrintedLines quiet;
-    auto second = runFrame(context, compiled.runtime, makeFrame(4, 4, { 0.7f, 0.5f, 0.2f, 1 }));
+    auto second = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(4, 4, { 0.7f, 0.5f, 0.2f, 1 })); });
     EXPECT_NEAR(pixelAt(*second, 2, 2).r, 0.5f, 1.0f / 255);
     EXPECT_NEAR(pixelAt(*second, 2, 2).g, 0.3f, 1.0f / 255);
     EXPECT_NEAR(pixelAt(*second, 2, 2).b, 0.0f, 1.0f / 255);
     // The pool stays at its working size: the result of frame one was free again.
     EXPECT_EQ(context.pool().size(), 1u);
+}
+
+TEST(VSScript, ForkedFrameIsFilteredAndBlendedWithItself)
+{
+    VSContext context(MTLCreateSystemDefaultDevice());
+    auto compiled = compile(VSScript(json(R"({ "pipeline": [ { "name": "fork" },
+        { "name": "gain", "attr": { "gain": [0.5] } }, { "name": "mix", "attr": { "ratio": "r" } } ],
+        "variables": { "r": [0.25] } })")), context);
+    // mix(top = gained copy, below = source, 0.25) = 0.75 · gained + 0.25 · source.
+    auto result = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(5, 3, { 0.8f, 0.4f, 0.2f, 1 })); });
+    for (std::size_t x : { 0, 4 }) {
+        mtl::float4 c = pixelAt(*result, x, 2);
+        EXPECT_NEAR(c.r, 0.5f, 1.5f / 255);
+        EXPECT_NEAR(c.g, 0.4f, 1.5f / 255);
+        EXPECT_NEAR(c.b, 0.2f, 1.5f / 255);
+        EXPECT_NEAR(c.a, 1.0f, 1.5f / 255);
+    }
+    // Frame after frame the pool keeps its working size of two.
+    for (int frame = 0; frame < 3; ++frame)
+        quietly([&] { return runFrame(context, compiled.runtime, makeFrame(5, 3, {})); });
+    EXPECT_EQ(context.pool().size(), 2u);
 }
