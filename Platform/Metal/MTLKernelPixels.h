@@ -39,9 +39,19 @@ inline float4 read(const MTLTexture& texture, std::size_t x, std::size_t y)
     return { p[0] * scale, p[1] * scale, p[2] * scale, p[3] * scale };
 }
 
+// A channel in [0, 1] as a level 0…255, rounded; NaN gives 0. No direct float-to-byte conversion,
+// so that loops over it vectorise.
+inline int toLevel(float x)
+{
+    float v = x * 255.0f + 0.5f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<int>(v);
+}
+
 inline std::uint8_t toByte(float x)
 {
-    return static_cast<std::uint8_t>(clamp01(x) * 255.0f + 0.5f);
+    return static_cast<std::uint8_t>(toLevel(x));
 }
 
 inline void write(MTLTexture& texture, std::size_t x, std::size_t y, float4 c)

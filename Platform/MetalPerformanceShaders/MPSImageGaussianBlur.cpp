@@ -14,6 +14,10 @@
 // within 2/255 of the untruncated Gaussian. Channels are interleaved, so the loops run over all
 // four at once and the byte order does not matter.
 
+// The 8-float values never cross a function boundary that is not inlined, so the note about
+// their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 constexpr int maximumRadius = 2048;
@@ -34,43 +38,97 @@ std::vector<float> halfKernel(float sigma)
     return half;
 }
 
+// Eight floats as one value; loads and stores through it need no alignment. The default build
+// splits it into two 4-float halves.
+typedef float floats8 __attribute__((vector_size(32), aligned(4)));
+
+__attribute__((always_inline)) inline floats8 load8(const float* p) { return *reinterpret_cast<const floats8*>(p); }
+__attribute__((always_inline)) inline void store8(float* p, floats8 v) { *reinterpret_cast<floats8*>(p) = v; }
+
+// Outputs are summed 32 at a time in four registers while every tap is added, so each output is
+// stored once instead of once per tap.
+constexpr std::size_t block = 32;
+
 // out[j] = Σ w[|k|] · in[j + 4(r + k)], k in [-r, r]: `in` holds 4 channels of n/4 + 2r pixels.
 __attribute__((target_clones("avx2", "default"))) void convolveRow(const float* in, float* out, std::size_t n,
     const float* w, int radius)
 {
     const float* centre = in + 4 * radius;
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = w[0] * centre[j];
-    for (int k = 1; k <= radius; ++k) {
-        const float* left = centre - 4 * k;
-        const float* right = centre + 4 * k;
-        float weight = w[k];
-        for (std::size_t j = 0; j < n; ++j)
-            out[j] += weight * (left[j] + right[j]);
+    std::size_t j0 = 0;
+    for (; j0 + block <= n; j0 += block) {
+        const float* c = centre + j0;
+        floats8 a0 = load8(c) * w[0], a1 = load8(c + 8) * w[0], a2 = load8(c + 16) * w[0], a3 = load8(c + 24) * w[0];
+        for (int k = 1; k <= radius; ++k) {
+            const float* l = c - 4 * k;
+            const float* r = c + 4 * k;
+            float weight = w[k];
+            a0 += (load8(l) + load8(r)) * weight;
+            a1 += (load8(l + 8) + load8(r + 8)) * weight;
+            a2 += (load8(l + 16) + load8(r + 16)) * weight;
+            a3 += (load8(l + 24) + load8(r + 24)) * weight;
+        }
+        store8(out + j0, a0);
+        store8(out + j0 + 8, a1);
+        store8(out + j0 + 16, a2);
+        store8(out + j0 + 24, a3);
+    }
+    for (std::size_t j = j0; j < n; ++j) {
+        float sum = w[0] * centre[j];
+        for (int k = 1; k <= radius; ++k)
+            sum += w[k] * (centre[j - 4 * k] + centre[j + 4 * k]);
+        out[j] = sum;
     }
 }
 
-// acc[j] = Σ w[|k|] · rows[k][j] over the 2r + 1 rows around one output row, clamped at the edges.
-__attribute__((target_clones("avx2", "default"))) void convolveColumn(const float* const* rows, float* acc,
+inline std::uint8_t toByte(float x)
+{
+    // Written so that it vectorises: no direct float-to-byte conversion.
+    float v = x + 0.5f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<std::uint8_t>(static_cast<int>(v));
+}
+
+// One output row: Σ w[|k|] · rows[r + k][j] over the 2r + 1 rows around it, clamped at the edges.
+__attribute__((target_clones("avx2", "default"))) void convolveColumn(const float* const* rows, std::uint8_t* out,
     std::size_t n, const float* w, int radius)
 {
     const float* centre = rows[radius];
-    for (std::size_t j = 0; j < n; ++j)
-        acc[j] = w[0] * centre[j];
-    for (int k = 1; k <= radius; ++k) {
-        const float* above = rows[radius - k];
-        const float* below = rows[radius + k];
-        float weight = w[k];
-        for (std::size_t j = 0; j < n; ++j)
-            acc[j] += weight * (above[j] + below[j]);
+    std::size_t j0 = 0;
+    for (; j0 + block <= n; j0 += block) {
+        const float* c = centre + j0;
+        floats8 a0 = load8(c) * w[0], a1 = load8(c + 8) * w[0], a2 = load8(c + 16) * w[0], a3 = load8(c + 24) * w[0];
+        for (int k = 1; k <= radius; ++k) {
+            const float* u = rows[radius - k] + j0;
+            const float* d = rows[radius + k] + j0;
+            float weight = w[k];
+            a0 += (load8(u) + load8(d)) * weight;
+            a1 += (load8(u + 8) + load8(d + 8)) * weight;
+            a2 += (load8(u + 16) + load8(d + 16)) * weight;
+            a3 += (load8(u + 24) + load8(d + 24)) * weight;
+        }
+        float sums[block];
+        store8(sums, a0);
+        store8(sums + 8, a1);
+        store8(sums + 16, a2);
+        store8(sums + 24, a3);
+        for (std::size_t b = 0; b < block; ++b)
+            out[j0 + b] = toByte(sums[b]);
+    }
+    for (std::size_t j = j0; j < n; ++j) {
+        float sum = w[0] * centre[j];
+        for (int k = 1; k <= radius; ++k)
+            sum += w[k] * (rows[radius - k][j] + rows[radius + k][j]);
+        out[j] = toByte(sum);
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void toBytes(const float* in, std::uint8_t* out, std::size_t n)
+__attribute__((target_clones("avx2", "default"))) void toFloats(const std::uint8_t* in, float* out, std::size_t n)
 {
     for (std::size_t j = 0; j < n; ++j)
-        out[j] = static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, in[j])) + 0.5f);
+        out[j] = in[j];
 }
+
 
 }
 
@@ -97,21 +155,21 @@ void MPSImageGaussianBlur::apply(MTLDevice& device, const MTLTexture& source, MT
         std::vector<float> padded(4 * (width + 2 * radius));
         for (std::size_t y = begin; y < end; ++y) {
             const std::uint8_t* row = source.row(y);
-            for (std::size_t i = 0; i < width + 2 * radius; ++i) {
-                std::size_t x = static_cast<std::size_t>(
-                    std::clamp<long>(static_cast<long>(i) - radius, 0, static_cast<long>(width) - 1));
-                for (int c = 0; c < 4; ++c)
-                    padded[4 * i + c] = row[4 * x + c];
+            float* middle = padded.data() + 4 * radius;
+            toFloats(row, middle, n);
+            // The edge pixels repeated out to the kernel's reach.
+            for (int i = 1; i <= radius; ++i) {
+                std::copy(middle, middle + 4, middle - 4 * i);
+                std::copy(middle + n - 4, middle + n, middle + n - 4 + 4 * i);
             }
             convolveRow(padded.data(), horizontal.data() + y * n, n, w.data(), radius);
         }
     });
 
-    // Column tiles keep the 2r + 1 rows of one tile in cache while an output row is summed.
+    // Column tiles keep the 2r + 1 row pieces of one tile in cache while the band walks down.
     constexpr std::size_t tile = 512;
     device.runParallel(height, 4, [&](std::size_t begin, std::size_t end) {
         std::vector<const float*> rows(2 * radius + 1);
-        std::vector<float> acc(tile);
         for (std::size_t x0 = 0; x0 < n; x0 += tile) {
             std::size_t count = std::min(tile, n - x0);
             for (std::size_t y = begin; y < end; ++y) {
@@ -119,8 +177,7 @@ void MPSImageGaussianBlur::apply(MTLDevice& device, const MTLTexture& source, MT
                     long row = std::clamp<long>(static_cast<long>(y) + k, 0, static_cast<long>(height) - 1);
                     rows[k + radius] = horizontal.data() + row * n + x0;
                 }
-                convolveColumn(rows.data(), acc.data(), count, w.data(), radius);
-                toBytes(acc.data(), destination.row(y) + x0, count);
+                convolveColumn(rows.data(), destination.row(y) + x0, count, w.data(), radius);
             }
         }
     });

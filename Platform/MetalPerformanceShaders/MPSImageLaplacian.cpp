@@ -4,29 +4,40 @@
 #include "Metal/MTLTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// One output row from the rows above, at and below it; x runs over channel values, 4 per pixel.
+// One output row from the rows above, at and below it; j runs over channel values, 4 per pixel,
+// so the left and right neighbours are 4 values away. The edge pixels use themselves as the
+// missing neighbour.
+// Integer sums, so the loop vectorises; the bias is rounded to a whole level, which gives the same
+// bytes as adding it before rounding the (integer) sum.
+inline std::uint8_t laplacianValue(int above, int below, int left, int right, int centre, int bias)
+{
+    int sum = above + below + left + right - 4 * centre + bias;
+    sum = sum > 0 ? sum : 0;
+    return static_cast<std::uint8_t>(sum < 255 ? sum : 255);
+}
+
 __attribute__((target_clones("avx2", "default"))) void laplacianRow(const std::uint8_t* above,
-    const std::uint8_t* row, const std::uint8_t* below, std::uint8_t* out, std::size_t width, float bias)
+    const std::uint8_t* row, const std::uint8_t* below, std::uint8_t* out, std::size_t width, int bias)
 {
     std::size_t n = 4 * width;
-    auto value = [&](std::size_t j, std::size_t left, std::size_t right) {
-        float sum = float(above[j]) + float(below[j]) + float(row[left]) + float(row[right]) - 4.0f * float(row[j]);
-        return static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, sum + bias)) + 0.5f);
-    };
-    for (std::size_t j = 0; j < std::min<std::size_t>(4, n); ++j)
-        out[j] = value(j, j, width > 1 ? j + 4 : j);
-    for (std::size_t j = 4; j + 4 < n; ++j)
-        out[j] = value(j, j - 4, j + 4);
-    if (width > 1) {
-        for (std::size_t j = n - 4; j < n; ++j)
-            out[j] = value(j, j - 4, j);
+    if (width < 2) {
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = laplacianValue(above[j], below[j], row[j], row[j], row[j], bias);
+        return;
     }
+    for (std::size_t j = 0; j < 4; ++j) {
+        out[j] = laplacianValue(above[j], below[j], row[j], row[j + 4], row[j], bias);
+        out[n - 4 + j] = laplacianValue(above[n - 4 + j], below[n - 4 + j], row[n - 8 + j], row[n - 4 + j], row[n - 4 + j], bias);
+    }
+    for (std::size_t j = 4; j < n - 4; ++j)
+        out[j] = laplacianValue(above[j], below[j], row[j - 4], row[j + 4], row[j], bias);
 }
 
 }
@@ -48,7 +59,9 @@ void MPSImageLaplacian::apply(MTLDevice& device, const MTLTexture& source, MTLTe
         std::size_t row = static_cast<std::size_t>(std::clamp<long>(y, 0, static_cast<long>(height) - 1));
         return &source == &destination ? snapshot.data() + row * 4 * width : source.row(row);
     };
-    float bias = m_bias * 255.0f;
+    float scaled = m_bias * 255.0f;
+    // Beyond ±1024 levels every output saturates anyway; also keeps NaN out of the integer cast.
+    int bias = scaled > -1024.0f ? (scaled < 1024.0f ? static_cast<int>(std::floor(scaled + 0.5f)) : 1024) : -1024;
     device.runParallel(height, 8, [&](std::size_t begin, std::size_t end) {
         for (std::size_t y = begin; y < end; ++y) {
             long row = static_cast<long>(y);

@@ -32,6 +32,19 @@ __attribute__((target_clones("avx2", "default"))) void magnitudeRow(const float*
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void writeGrey(const float* in, std::uint8_t* out, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x) {
+        float v = in[x] + 0.5f;
+        v = v < 255.0f ? v : 255.0f;
+        auto value = static_cast<std::uint8_t>(static_cast<int>(v));
+        out[4 * x] = value;
+        out[4 * x + 1] = value;
+        out[4 * x + 2] = value;
+        out[4 * x + 3] = 255;
+    }
+}
+
 }
 
 void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTexture& destination) const
@@ -66,14 +79,7 @@ void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTextur
             };
             long row = static_cast<long>(y);
             magnitudeRow(greyRowAt(row - 1), greyRowAt(row), greyRowAt(row + 1), magnitude.data(), width);
-            std::uint8_t* out = destination.row(y);
-            for (std::size_t x = 0; x < width; ++x) {
-                auto value = static_cast<std::uint8_t>(std::min(255.0f, magnitude[x]) + 0.5f);
-                out[4 * x] = value;
-                out[4 * x + 1] = value;
-                out[4 * x + 2] = value;
-                out[4 * x + 3] = 255;
-            }
+            writeGrey(magnitude.data(), destination.row(y), width);
         }
     });
 }

@@ -3,15 +3,18 @@
 
 namespace tavik::kernels {
 
-void gain(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+__attribute__((target_clones("avx2", "default"))) void gain(const MTLKernelArguments& arguments,
+    const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
     float red = arguments.floatAt(2, 0, 1);
     float green = arguments.floatAt(2, 1, 1);
     float blue = arguments.floatAt(2, 2, 1);
-    forEachPixel(rect, arguments.texture(1), [&](std::size_t x, std::size_t y) {
-        float4 in = readInput(source, x, y);
-        return float4 { in.r * red, in.g * green, in.b * blue, in.a };
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            p.r[i] *= red;
+            p.g[i] *= green;
+            p.b[i] *= blue;
+        }
     });
 }
 

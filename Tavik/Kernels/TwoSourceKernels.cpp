@@ -1,26 +1,37 @@
 #include "Tavik/Kernels/KernelLoop.h"
 #include "Tavik/Kernels/Kernels.h"
 
+#include <cmath>
+
 namespace tavik::kernels {
 
-void mix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+__attribute__((target_clones("avx2", "default"))) void mix(const MTLKernelArguments& arguments,
+    const MTLThreadRect& rect)
 {
-    const MTLTexture* top = arguments.texture(0);
-    const MTLTexture* below = arguments.texture(1);
     float ratio = arguments.floatAt(3, 0, 0.5f);
-    forEachPixel(rect, arguments.texture(2), [&](std::size_t x, std::size_t y) {
-        return mtl::mix(readInput(top, x, y), readInput(below, x, y), ratio);
-    });
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), arguments.texture(2),
+        [&](PixelSpan& top, const PixelSpan& below) {
+            for (std::size_t i = 0; i < top.count; ++i) {
+                top.r[i] += (below.r[i] - top.r[i]) * ratio;
+                top.g[i] += (below.g[i] - top.g[i]) * ratio;
+                top.b[i] += (below.b[i] - top.b[i]) * ratio;
+                top.a[i] += (below.a[i] - top.a[i]) * ratio;
+            }
+        });
 }
 
-void difference(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+__attribute__((target_clones("avx2", "default"))) void difference(const MTLKernelArguments& arguments,
+    const MTLThreadRect& rect)
 {
-    const MTLTexture* top = arguments.texture(0);
-    const MTLTexture* below = arguments.texture(1);
-    forEachPixel(rect, arguments.texture(2), [&](std::size_t x, std::size_t y) {
-        float4 d = readInput(top, x, y) - readInput(below, x, y);
-        return float4 { std::abs(d.r), std::abs(d.g), std::abs(d.b), 1.0f };
-    });
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), arguments.texture(2),
+        [&](PixelSpan& top, const PixelSpan& below) {
+            for (std::size_t i = 0; i < top.count; ++i) {
+                top.r[i] = std::abs(top.r[i] - below.r[i]);
+                top.g[i] = std::abs(top.g[i] - below.g[i]);
+                top.b[i] = std::abs(top.b[i] - below.b[i]);
+                top.a[i] = 1.0f;
+            }
+        });
 }
 
 }
