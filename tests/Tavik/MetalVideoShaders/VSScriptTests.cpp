@@ -350,3 +350,21 @@ TEST(VSScript, ForkedFrameIsFilteredAndBlendedWithItself)
         quietly([&] { return runFrame(context, compiled.runtime, makeFrame(5, 3, {})); });
     EXPECT_EQ(context.pool().size(), 2u);
 }
+
+TEST(VSScript, NotANumberFromAClosureGivesDefinedPixels)
+{
+    // A closure may return anything; kernels must still write defined bytes.
+    Value document = Value::dictionary({
+        { "dynamics", Value::dictionary({ { "t", Value::dictionary({ { "type", "closure" },
+                          { "closure", Value(Value::Function([] { return std::nanf(""); })) } }) } }) },
+        { "pipeline", Value::array({ Value::dictionary({ { "name", "colorKernel" }, { "attr", Value::dictionary({ { "time", "t" } }) } }),
+                          Value::dictionary({ { "name", "gain" }, { "attr", Value::dictionary({ { "gain", "t" } }) } }) }) },
+    });
+    VSContext context(MTLCreateSystemDefaultDevice());
+    auto compiled = compile(VSScript(document), context);
+    auto result = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(3, 3, { 0.5f, 0.5f, 0.5f, 1 })); });
+    mtl::float4 c = pixelAt(*result, 1, 1);
+    EXPECT_EQ(c.r, 0.0f);   // NaN · red is written as 0
+    EXPECT_NEAR(c.g, 0.5f, 1.0f / 255);   // only the first gain value is bound to "t"
+    EXPECT_NEAR(c.a, 1.0f, 1.0f / 255);
+}
