@@ -1,0 +1,41 @@
+#include "iAd/ADClient.h"
+
+#include "Foundation/DispatchQueue.h"
+
+namespace {
+
+void answerWithoutDetails(ADClient::AttributionHandler handler)
+{
+    DispatchQueue::global()->async([handler = std::move(handler)] {
+        handler(std::nullopt, std::string("search-ads attribution is not available on this platform"));
+    });
+}
+
+}
+
+std::shared_ptr<ADClient> ADClient::sharedClient()
+{
+    static const auto shared = std::make_shared<ADClient>();
+    return shared;
+}
+
+void ADClient::requestAttributionDetailsWithBlock(AttributionHandler handler)
+{
+    if (!handler)
+        return;
+    AttributionService service;
+    {
+        std::lock_guard lock(m_mutex);
+        service = m_service;
+    }
+    if (service)
+        service(std::move(handler));
+    else
+        answerWithoutDetails(std::move(handler));
+}
+
+void ADClient::setAttributionService(AttributionService service)
+{
+    std::lock_guard lock(m_mutex);
+    m_service = std::move(service);
+}
