@@ -272,6 +272,7 @@ void UIView::sizeToFit()
 
 void UIView::invalidateIntrinsicContentSize()
 {
+    intrinsicContentSizeDidChange();
     if (auto parent = superview())
         parent->setNeedsLayout();
     setNeedsLayout();
