@@ -2,6 +2,7 @@
 
 #include "Foundation/Print.h"
 #include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIStackView.h"
 
@@ -55,6 +56,15 @@ CGRect untransformedFrame(const UIView& view)
     return { center.x - size.width / 2, center.y - size.height / 2, size.width, size.height };
 }
 
+}
+
+double LayoutEngine::toPixels(double value)
+{
+    double scale = UIScreen::main()->scale();
+    if (!(scale > 0))
+        scale = 1;
+    double rounded = std::round(value * scale) / scale;
+    return rounded == 0 ? 0.0 : rounded;
 }
 
 LayoutEngine& LayoutEngine::shared()
@@ -409,7 +419,7 @@ void LayoutEngine::markMovedViews()
             continue;
         if (record->contentWidth) {
             if (auto* scrollView = dynamic_cast<UIScrollView*>(view)) {
-                CGSize size { record->contentWidth->value(), record->contentHeight->value() };
+                CGSize size { toPixels(record->contentWidth->value()), toPixels(record->contentHeight->value()) };
                 if (scrollView->contentSize() != size)
                     scrollView->setContentSize(size);
             }
@@ -438,8 +448,12 @@ void LayoutEngine::solve(UIView&)
             structureChanged = true;
             continue;
         }
-        auto* view = dynamic_cast<UIView*>(item.get());
-        std::shared_ptr<LayoutItem> parent = view ? view->superview() : nullptr;
+        // What the item hangs from: a view's superview, a guide's owning view.
+        std::shared_ptr<LayoutItem> parent;
+        if (auto* view = dynamic_cast<UIView*>(item.get()))
+            parent = view->superview();
+        else if (auto* guide = dynamic_cast<UILayoutGuide*>(item.get()))
+            parent = guide->owningView();
         if (!record->everReconciled || record->lastSuperview.lock() != parent) {
             record->everReconciled = true;
             record->lastSuperview = parent;
@@ -467,11 +481,17 @@ std::optional<CGRect> LayoutEngine::solvedFrame(UIView& view)
     if (!own || !parent || !parent->layoutRecord() || own->anchoring != Anchoring::Free)
         return std::nullopt;
     auto& parentRecord = parent->layoutRecord();
-    return CGRect { own->left.value() - parentRecord->left.value(), own->top.value() - parentRecord->top.value(), own->width.value(),
-        own->height.value() };
+    double left = own->left.value() - parentRecord->left.value();
+    double top = own->top.value() - parentRecord->top.value();
+    double minX = toPixels(left), minY = toPixels(top);
+    return CGRect { minX, minY, toPixels(left + own->width.value()) - minX, toPixels(top + own->height.value()) - minY };
 }
 
-UIEdgeInsets LayoutEngine::solvedSafeAreaInsets(UIView& view) { return insetsFromSolution(view); }
+UIEdgeInsets LayoutEngine::solvedSafeAreaInsets(UIView& view)
+{
+    UIEdgeInsets insets = insetsFromSolution(view);
+    return { toPixels(insets.top), toPixels(insets.left), toPixels(insets.bottom), toPixels(insets.right) };
+}
 
 void LayoutEngine::apply(UIView& view)
 {

@@ -38,6 +38,9 @@ public:
     // The safe-area insets the last solve gives a view.
     UIEdgeInsets solvedSafeAreaInsets(UIView& view);
 
+    // Edges land on the screen's pixel grid, as drawn; this also drops the solver's rounding noise.
+    static double toPixels(double value);
+
     std::size_t activeConstraintCount() const { return m_active.size(); }
 
 private:

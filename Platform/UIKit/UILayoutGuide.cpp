@@ -1,6 +1,6 @@
 #include "UIKit/UILayoutGuide.h"
 
-#include "UIKit/LayoutItemRecord.h"
+#include "UIKit/LayoutEngine.h"
 #include "UIKit/UIView.h"
 
 CGRect UILayoutGuide::layoutFrame() const
@@ -10,7 +10,9 @@ CGRect UILayoutGuide::layoutFrame() const
     if (!owner || !own || !owner->layoutRecord())
         return {};
     auto& ownerRecord = owner->layoutRecord();
-    CGPoint origin = owner->bounds().origin;
-    return { origin.x + own->left.value() - ownerRecord->left.value(), origin.y + own->top.value() - ownerRecord->top.value(),
-        own->width.value(), own->height.value() };
+    // Like the frames of subviews: a scroll view's guides are placed in its content.
+    double left = own->left.value() - ownerRecord->left.value();
+    double top = own->top.value() - ownerRecord->top.value();
+    double minX = LayoutEngine::toPixels(left), minY = LayoutEngine::toPixels(top);
+    return { minX, minY, LayoutEngine::toPixels(left + own->width.value()) - minX, LayoutEngine::toPixels(top + own->height.value()) - minY };
 }

@@ -13,7 +13,7 @@ public:
     // Held weakly; set by UIView::addLayoutGuide.
     std::shared_ptr<UIView> owningView() const { return m_owningView.lock(); }
     void setOwningView(const std::shared_ptr<UIView>& view) { m_owningView = view; }
-    // In the owning view's coordinates, as of the last layout pass.
+    // In the owning view's coordinates (a scroll view's content), as of the last layout pass.
     CGRect layoutFrame() const;
     const std::string& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }

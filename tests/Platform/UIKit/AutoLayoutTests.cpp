@@ -351,3 +351,93 @@ TEST(AutoLayout, BadConstraintsAreRefusedWithoutHarm)
     EXPECT_FALSE(tied->isActive());
     EXPECT_EQ(LayoutEngine::shared().activeConstraintCount(), before - 1);
 }
+
+TEST(AutoLayout, LayoutSubviewsMayChangeConstantsAndLayOutAgain)
+{
+    // As a control does on its first layout: place the handle from the width it was given.
+    auto root = std::make_shared<JournalingView>();
+    root->setFrame({ 0, 0, 200, 50 });
+    auto handle = constrainedView(root);
+    auto position = handle->centerXAnchor().constraintEqualTo(root->leadingAnchor(), 12);
+    NSLayoutConstraint::activateConstraints({ position, handle->widthAnchor().constraintEqualToConstant(24),
+        handle->topAnchor().constraintEqualTo(root->topAnchor()), handle->heightAnchor().constraintEqualToConstant(24) });
+    int layouts = 0;
+    root->onLayout = [&] {
+        ++layouts;
+        position->setConstant(root->bounds().size.width / 2);
+        root->layoutIfNeeded();
+    };
+    root->layoutIfNeeded();
+    EXPECT_EQ(handle->frame(), (CGRect { 88, 0, 24, 24 }));
+    EXPECT_EQ(layouts, 2); // once for the first solve, once for the constant it changed
+}
+
+TEST(AutoLayout, PriorityChangesOfActiveConstraintsTakeEffect)
+{
+    auto root = UIView::make({ 0, 0, 100, 100 });
+    auto view = constrainedView(root);
+    auto narrow = view->widthAnchor().constraintEqualToConstant(10);
+    auto wide = view->widthAnchor().constraintEqualToConstant(90);
+    narrow->setPriority(500);
+    wide->setPriority(600);
+    NSLayoutConstraint::activateConstraints({ narrow, wide, view->heightAnchor().constraintEqualToConstant(5),
+        view->leadingAnchor().constraintEqualTo(root->leadingAnchor()), view->topAnchor().constraintEqualTo(root->topAnchor()) });
+    root->layoutIfNeeded();
+    EXPECT_EQ(view->frame().size.width, 90);
+    narrow->setPriority(700);
+    root->layoutIfNeeded();
+    EXPECT_EQ(view->frame().size.width, 10);
+    narrow->setPriority(std::nan("")); // counts as required
+    EXPECT_EQ(narrow->priority(), UILayoutPriorityRequired);
+}
+
+TEST(AutoLayout, ASubtreeMovedToAnotherTreeKeepsItsOwnConstraints)
+{
+    auto first = UIView::make({ 0, 0, 300, 300 });
+    auto second = UIView::make({ 0, 0, 200, 200 });
+    auto card = UIView::make({ 10, 20, 100, 100 });
+    first->addSubview(card);
+    auto badge = constrainedView(card);
+    auto inner = { badge->trailingAnchor().constraintEqualTo(card->trailingAnchor(), -5),
+        badge->topAnchor().constraintEqualTo(card->topAnchor(), 5), badge->widthAnchor().constraintEqualToConstant(20),
+        badge->heightAnchor().constraintEqualToConstant(20) };
+    NSLayoutConstraint::activateConstraints(inner);
+    auto crossing = badge->heightAnchor().constraintLessThanOrEqualTo(first->heightAnchor());
+    crossing->setActive(true);
+    first->layoutIfNeeded();
+    EXPECT_EQ(badge->frame(), (CGRect { 75, 5, 20, 20 }));
+
+    second->addSubview(card);
+    card->setFrame({ 0, 0, 60, 60 });
+    second->layoutIfNeeded();
+    EXPECT_FALSE(crossing->isActive());
+    for (auto& constraint : inner)
+        EXPECT_TRUE(constraint->isActive());
+    EXPECT_EQ(badge->frame(), (CGRect { 35, 5, 20, 20 }));
+}
+
+TEST(AutoLayout, GuidesSpaceViewsWithoutViews)
+{
+    auto root = UIView::make({ 0, 0, 300, 50 });
+    auto left = constrainedView(root);
+    auto right = constrainedView(root);
+    auto gap = UILayoutGuide::make();
+    root->addLayoutGuide(gap);
+    NSLayoutConstraint::activateConstraints({
+        left->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+        gap->leadingAnchor().constraintEqualTo(left->trailingAnchor()),
+        right->leadingAnchor().constraintEqualTo(gap->trailingAnchor()),
+        right->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
+        left->widthAnchor().constraintEqualTo(right->widthAnchor()),
+        gap->widthAnchor().constraintEqualTo(left->widthAnchor(), 0.5),
+        left->topAnchor().constraintEqualTo(root->topAnchor()),
+        right->topAnchor().constraintEqualTo(root->topAnchor()),
+        left->heightAnchor().constraintEqualTo(root->heightAnchor()),
+        right->heightAnchor().constraintEqualTo(root->heightAnchor()),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(left->frame(), (CGRect { 0, 0, 120, 50 }));
+    EXPECT_EQ(right->frame(), (CGRect { 180, 0, 120, 50 }));
+    EXPECT_EQ(gap->layoutFrame().origin.x, 120);
+    EXPECT_EQ(gap->layoutFrame().size.width, 60);
+}
