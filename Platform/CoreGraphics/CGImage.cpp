@@ -1,22 +1,5 @@
 #include "CoreGraphics/CGImage.h"
 
-std::shared_ptr<CGImage> CGImage::make(std::size_t width, std::size_t height)
-{
-    if (!isAcceptableSize(width, height))
-        return nullptr;
-    auto image = std::make_shared<CGImage>();
-    image->m_width = width;
-    image->m_height = height;
-    image->m_pixels.assign(width * height * 4, 0);
-    return image;
-}
-
-bool CGImage::isAcceptableSize(std::size_t width, std::size_t height)
-{
-    constexpr std::size_t maxSide = 16384, maxPixels = std::size_t(64) << 20;
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
-}
-
 CGImage::Pixel CGImage::pixelAt(std::size_t x, std::size_t y) const
 {
     if (x >= m_width || y >= m_height)

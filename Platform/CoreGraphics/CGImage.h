@@ -10,7 +10,16 @@
 class CGImage {
 public:
     // Pixels start transparent black. Returns null for a zero or absurd size.
-    static std::shared_ptr<CGImage> make(std::size_t width, std::size_t height);
+    static std::shared_ptr<CGImage> make(std::size_t width, std::size_t height)
+    {
+        if (!isAcceptableSize(width, height))
+            return nullptr;
+        auto image = std::make_shared<CGImage>();
+        image->m_width = width;
+        image->m_height = height;
+        image->m_pixels.assign(width * height * 4, 0);
+        return image;
+    }
 
     std::size_t width() const { return m_width; }
     std::size_t height() const { return m_height; }
@@ -29,7 +38,11 @@ public:
     bool isOpaque() const;
 
     // The largest picture any decoder or context makes: 16384 on a side, 64 M pixels.
-    static bool isAcceptableSize(std::size_t width, std::size_t height);
+    static bool isAcceptableSize(std::size_t width, std::size_t height)
+    {
+        constexpr std::size_t maxSide = 16384, maxPixels = std::size_t(64) << 20;
+        return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    }
 
 private:
     std::size_t m_width { 0 };

@@ -17,7 +17,8 @@ inline std::string describeItem(std::string_view text) { return std::string(text
 inline std::string describeItem(const char* text) { return text; }
 inline std::string describeItem(bool value) { return value ? "true" : "false"; }
 std::string describeItem(double value);
-inline std::string describeItem(float value) { return describeItem(static_cast<double>(value)); }
+// A 32-bit float prints its own shortest form: 0.3f as 0.3, not as the double it widens to.
+std::string describeItem(float value);
 template<typename T>
     requires std::is_integral_v<T>
 std::string describeItem(T value) { return std::to_string(value); }

@@ -49,6 +49,35 @@ bool sameAttributes(const NSAttributes& a, const NSAttributes& b)
 
 }
 
+std::string NSAttributedString::validUTF8(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        std::size_t n = sequenceLength(byte(i));
+        bool valid = i + n <= text.size() && !(n == 1 && byte(i) >= 0x80);
+        for (std::size_t k = 1; valid && k < n; ++k)
+            valid = (byte(i + k) & 0xC0) == 0x80;
+        if (valid && n > 1) {
+            // Overlong forms, surrogates and values past U+10FFFF are not characters.
+            unsigned code = byte(i) & (0x7F >> n);
+            for (std::size_t k = 1; k < n; ++k)
+                code = (code << 6) | (byte(i + k) & 0x3F);
+            static const unsigned smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+            valid = code >= smallest[n] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        }
+        if (valid) {
+            result.append(text, i, n);
+            i += n;
+        } else {
+            result += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return result;
+}
+
 std::size_t NSAttributedString::utf16Length(const std::string& text)
 {
     std::size_t units = 0;
@@ -72,7 +101,7 @@ std::size_t NSAttributedString::utf8Offset(const std::string& text, std::size_t 
 }
 
 NSAttributedString::NSAttributedString(std::string text, NSAttributes attributes)
-    : m_text(std::move(text))
+    : m_text(validUTF8(text))
     , m_length(utf16Length(m_text))
 {
     if (m_length > 0)
@@ -235,11 +264,12 @@ void NSMutableAttributedString::replaceCharacters(NSRange range, const std::stri
                                                : attributesAt(0);
     std::size_t first = splitAt(range.location), last = splitAt(range.end());
     m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(first), m_runs.begin() + static_cast<std::ptrdiff_t>(last));
-    std::size_t inserted = utf16Length(text);
+    std::string valid = validUTF8(text);
+    std::size_t inserted = utf16Length(valid);
     if (inserted > 0)
         m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(first), Run { inserted, attributes });
     std::size_t from = utf8Offset(m_text, range.location), to = utf8Offset(m_text, range.end());
-    m_text.replace(from, to - from, text);
+    m_text.replace(from, to - from, valid);
     m_length = utf16Length(m_text);
     mergeRuns();
 }

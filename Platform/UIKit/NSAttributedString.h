@@ -65,7 +65,8 @@ using NSAttributeValue = std::variant<UIFontRef, UIColorRef, double, std::string
 using NSAttributes = std::map<std::string, NSAttributeValue>;
 
 // Text with attributes over ranges. Ranges reaching past the end are cut at the end; a range
-// starting past the end changes nothing (the platform would raise).
+// starting past the end changes nothing (the platform would raise). Text that is not valid
+// UTF-8 has each bad byte replaced by U+FFFD.
 class NSAttributedString {
 public:
     NSAttributedString() = default;
@@ -91,6 +92,7 @@ public:
     bool operator==(const NSAttributedString& other) const;
 
     static std::size_t utf16Length(const std::string& text);
+    static std::string validUTF8(const std::string& text);
     // Byte offset in UTF-8 `text` of a UTF-16 index (clamped to the end).
     static std::size_t utf8Offset(const std::string& text, std::size_t utf16Index);
 

@@ -212,6 +212,13 @@ void drawText(const NSAttributedString& text, const TextLayoutOptions& options, 
             CGFloat x = origin.x + static_cast<CGFloat>(logical.x) / PANGO_SCALE;
             CGFloat baseline = origin.y + static_cast<CGFloat>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
             NSAttributes attributes = text.attributesAt(utf16IndexOfByte(utf8, static_cast<std::size_t>(run->item->offset)));
+            if (auto background = attribute<UIColorRef>(attributes, NSAttributedStringKey::backgroundColor); background && *background) {
+                CGFloat top = origin.y + static_cast<CGFloat>(logical.y) / PANGO_SCALE;
+                setColor(cr, *background, context.alpha());
+                cairo_new_path(cr);
+                cairo_rectangle(cr, x, top, static_cast<CGFloat>(logical.width) / PANGO_SCALE, static_cast<CGFloat>(logical.height) / PANGO_SCALE);
+                cairo_fill(cr);
+            }
             auto attachment = attribute<NSTextAttachmentRef>(attributes, NSAttributedStringKey::attachment);
             if (attachment && *attachment) {
                 CGSize size = attachmentSize(**attachment);

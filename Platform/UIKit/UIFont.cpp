@@ -134,7 +134,7 @@ std::vector<std::string> UIFont::fontNamesForFamilyName(const std::string& famil
 
 UIFontDescriptor UIFont::fontDescriptor() const
 {
-    unsigned traits = (isBold() ? UIFontDescriptor::TraitBold : 0) | (m_italic ? UIFontDescriptor::TraitItalic : 0);
+    unsigned traits = (isBold() ? unsigned(UIFontDescriptor::TraitBold) : 0u) | (m_italic ? unsigned(UIFontDescriptor::TraitItalic) : 0u);
     return { m_familyName, m_fontName, m_pointSize, traits };
 }
 

@@ -63,7 +63,8 @@ void UIView::animate(double duration, double delay, UIViewAnimationOptions optio
         animations();
     CATransaction::commit();
     contexts().pop_back();
-    if (completion)
+    // A repeating animation never finishes by itself.
+    if (completion && !(options & UIViewAnimationOptionRepeat))
         DispatchQueue::main()->asyncAfter(delay + duration, [completion = std::move(completion)] { completion(true); });
 }
 

@@ -1,7 +1,8 @@
 // render-view: renders a view tree to a PNG, for looking at views without a window.
 //   render-view [COMPOSITION] [-o OUT.png] [--scale S]
-// COMPOSITION is "sample" (the default).
+// COMPOSITION is "sample" (the default) or "text".
 #include "SampleComposition.h"
+#include "TextComposition.h"
 
 #include "Foundation/Print.h"
 #include "UIKit/UIScreen.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<std::shared_ptr<UIView>()>> compositions = {
         { "sample", makeSampleComposition },
+        { "text", makeTextComposition },
     };
     std::string name = "sample", output = "sample.png";
     double scale = 0;
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if (argument == "-h" || argument == "--help") {
-            std::cout << "usage: render-view [sample] [-o OUT.png] [--scale S]\n";
+            std::cout << "usage: render-view [sample|text] [-o OUT.png] [--scale S]\n";
             return 0;
         } else if (compositions.count(argument)) {
             name = argument;

@@ -73,6 +73,32 @@ TEST(NSAttributedString, AttributesSplitAndMergeOverUTF16Ranges)
     EXPECT_TRUE(text.attributesAt(6).count(NSAttributedStringKey::foregroundColor));
 }
 
+TEST(NSAttributedString, BadUTF8BecomesReplacementCharacters)
+{
+    struct Case {
+        std::string given, kept;
+    };
+    const std::string bad = "\xEF\xBF\xBD";
+    Case cases[] = {
+        { "ok", "ok" },
+        { "a\xFF" "b", "a" + bad + "b" },
+        { "\xC3", bad },                         // cut short at the end
+        { "\xC0\xAF", bad + bad },              // overlong "/"
+        { "\xED\xA0\x80", bad + bad + bad },   // a lone surrogate
+        { "\xF4\x90\x80\x80", bad + bad + bad + bad }, // past U+10FFFF
+        { "é😊", "é😊" },
+    };
+    for (const auto& c : cases) {
+        NSAttributedString text(c.given);
+        EXPECT_EQ(text.string(), c.kept);
+        EXPECT_EQ(text.length(), NSAttributedString::utf16Length(c.kept));
+        EXPECT_GE(text.size().width, 0); // measurable without complaint
+    }
+    NSMutableAttributedString edited("abc");
+    edited.replaceCharacters({ 1, 1 }, "\x80");
+    EXPECT_EQ(edited.string(), "a" + bad + "c");
+}
+
 TEST(TextLayout, MeasuresWithFontKernWrappingAndAttachments)
 {
     auto font = UIFont::systemFontOfSize(20);
@@ -132,4 +158,8 @@ TEST(TextLayout, DrawsColouredAndStrokedText)
     int outlinePixels = count(outline, [](CGImage::Pixel p) { return p.a > 200; });
     EXPECT_GT(outlinePixels, 50);
     EXPECT_LT(outlinePixels, redPixels * 0.8);
+    // A background colour fills the run's box behind the glyph.
+    auto boxed = draw({ { NSAttributedStringKey::backgroundColor, UIColor::yellow() } });
+    EXPECT_EQ(boxed->pixelAt(6, 2), (CGImage::Pixel { 255, 255, 0, 255 }));
+    EXPECT_EQ(red->pixelAt(6, 2).a, 0);
 }

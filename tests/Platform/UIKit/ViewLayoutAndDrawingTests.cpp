@@ -53,6 +53,12 @@ TEST(UIViewLayout, PassesRunParentsFirstAndOnlyWhereNeeded)
     root->layoutIfNeeded();
     EXPECT_TRUE(journal.empty());
 
+    // A view made without a shared owner still lays out.
+    LoggingView plain("plain", { 0, 0, 10, 10 });
+    plain.layoutIfNeeded();
+    EXPECT_EQ(journal.back(), "layout plain");
+    journal.clear();
+
     UIView::setLayoutEngine(std::make_shared<RecordingEngine>());
     root->setNeedsLayout();
     root->layoutIfNeeded();

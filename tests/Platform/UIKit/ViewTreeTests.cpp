@@ -111,6 +111,14 @@ TEST(UIViewGeometry, FrameBoundsCenterTransformAndConversions)
     EXPECT_EQ(button->convertPointToView({ 0, 0 }, root.get()), (CGPoint { -60, 70 }));
     panel->setTransform(CGAffineTransform::identity());
     EXPECT_EQ(panel->frame(), (CGRect { 20, 100, 200, 100 }));
+
+    // Bad numbers are refused rather than spreading through the tree.
+    panel->setAlpha(std::nan(""));
+    panel->setCenter({ std::numeric_limits<double>::infinity(), 0 });
+    EXPECT_EQ(panel->alpha(), 1);
+    EXPECT_EQ(panel->center(), (CGPoint { 120, 150 }));
+    EXPECT_EQ(UIEdgeInsetsInsetRect(panel->bounds(), { 10, 20, 30, 40 }), (CGRect { 20, 10, 140, 60 }));
+    EXPECT_TRUE(UIEdgeInsetsInsetRect(panel->bounds(), { 60, 0, 60, 0 }).isNull());
 }
 
 TEST(UIViewHitTesting, FindsTheTopmostInteractiveVisibleView)

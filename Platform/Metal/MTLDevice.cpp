@@ -1,0 +1,102 @@
+#include "Metal/MTLDevice.h"
+
+#include "Metal/MTLBandPool.h"
+#include "Metal/MTLBuffer.h"
+#include "Metal/MTLCommandQueue.h"
+#include "Metal/MTLDeviceThread.h"
+#include "Metal/MTLLibrary.h"
+#include "Metal/MTLTexture.h"
+
+#include <algorithm>
+#include <thread>
+
+std::shared_ptr<MTLDevice> MTLDevice::make()
+{
+    return std::make_shared<MTLDevice>();
+}
+
+MTLDevice::MTLDevice()
+    : m_pool(std::make_unique<MTLBandPool>(std::max(1u, std::thread::hardware_concurrency()) - 1))
+    , m_thread(std::make_unique<MTLDeviceThread>())
+{
+}
+
+// The device thread finishes queued work before the pool it uses goes away.
+MTLDevice::~MTLDevice()
+{
+    m_thread.reset();
+    m_pool.reset();
+}
+
+std::shared_ptr<MTLCommandQueue> MTLDevice::newCommandQueue()
+{
+    return std::make_shared<MTLCommandQueue>(shared_from_this());
+}
+
+std::shared_ptr<MTLBuffer> MTLDevice::newBufferWithLength(std::size_t length, MTLResourceOptions)
+{
+    return MTLBuffer::make(length);
+}
+
+std::shared_ptr<MTLBuffer> MTLDevice::newBufferWithBytes(const void* bytes, std::size_t length, MTLResourceOptions)
+{
+    return MTLBuffer::make(bytes, length);
+}
+
+std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor& descriptor)
+{
+    return MTLTexture::make(descriptor);
+}
+
+std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor& descriptor, void* bytes,
+    std::size_t bytesPerRow, std::shared_ptr<const void> keepAlive)
+{
+    return MTLTexture::makeAliasing(descriptor, bytes, bytesPerRow, std::move(keepAlive));
+}
+
+std::shared_ptr<MTLLibrary> MTLDevice::newDefaultLibrary()
+{
+    return MTLLibrary::makeDefault();
+}
+
+std::shared_ptr<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithFunction(
+    const std::shared_ptr<MTLFunction>& function, std::string* error)
+{
+    auto fail = [&](const char* reason) -> std::shared_ptr<MTLComputePipelineState> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    if (!function)
+        return fail("no function");
+    if (function->functionType() != MTLFunctionTypeKernel || !function->kernel())
+        return fail("function is not a kernel");
+    return std::make_shared<MTLComputePipelineState>(function);
+}
+
+void MTLDevice::runParallel(std::size_t count, std::size_t grain,
+    const std::function<void(std::size_t, std::size_t)>& body)
+{
+    m_pool->run(count, grain, body);
+}
+
+std::size_t MTLDevice::parallelThreadCount() const
+{
+    return m_pool->threadCount();
+}
+
+void MTLDevice::schedule(std::function<void()> work)
+{
+    m_thread->post(std::move(work));
+}
+
+bool MTLDevice::isDeviceThread() const
+{
+    return m_thread->isCurrent();
+}
+
+std::shared_ptr<MTLDevice> MTLCreateSystemDefaultDevice()
+{
+    static std::shared_ptr<MTLDevice> device = MTLDevice::make();
+    return device;
+}

@@ -1,0 +1,67 @@
+#include "Metal/MTLLibrary.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex s_registryMutex;
+
+std::map<std::string, std::shared_ptr<MTLFunction>>& registry()
+{
+    static std::map<std::string, std::shared_ptr<MTLFunction>> functions;
+    return functions;
+}
+
+}
+
+std::shared_ptr<MTLFunction> MTLFunction::makeKernel(std::string name, MTLKernelFunction kernel)
+{
+    return std::make_shared<MTLFunction>(std::move(name), MTLFunctionTypeKernel, std::move(kernel));
+}
+
+MTLFunction::MTLFunction(std::string name, MTLFunctionType type, MTLKernelFunction kernel)
+    : m_name(std::move(name))
+    , m_functionType(type)
+    , m_kernel(std::move(kernel))
+{
+}
+
+MTLLibrary::MTLLibrary(std::map<std::string, std::shared_ptr<MTLFunction>> functions)
+    : m_functions(std::move(functions))
+{
+}
+
+std::shared_ptr<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& name) const
+{
+    auto found = m_functions.find(name);
+    return found == m_functions.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> MTLLibrary::functionNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, function] : m_functions)
+        names.push_back(name);
+    return names;
+}
+
+void MTLLibrary::registerDefaultFunction(std::shared_ptr<MTLFunction> function)
+{
+    if (!function)
+        return;
+    std::lock_guard lock(s_registryMutex);
+    registry()[function->name()] = std::move(function);
+}
+
+void MTLLibrary::registerDefaultKernel(std::string name, MTLKernelFunction kernel)
+{
+    registerDefaultFunction(MTLFunction::makeKernel(std::move(name), std::move(kernel)));
+}
+
+std::shared_ptr<MTLLibrary> MTLLibrary::makeDefault()
+{
+    std::lock_guard lock(s_registryMutex);
+    if (registry().empty())
+        return nullptr;
+    return std::make_shared<MTLLibrary>(registry());
+}

@@ -1,0 +1,158 @@
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
+
+#include "Tavik/Kernels/DefaultLibrary.h"
+
+#include "Foundation/Print.h"
+#include "Metal/MTLBuffer.h"
+#include "Metal/MTLCommandQueue.h"
+#include "Metal/MTLDevice.h"
+#include "Metal/MTLLibrary.h"
+#include "Metal/MTLTexture.h"
+#include "Metal/MTLTextureDescriptor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavik {
+
+std::shared_ptr<VSContext> VSContext::make(std::shared_ptr<MTLDevice> device)
+{
+    return std::make_shared<VSContext>(std::move(device));
+}
+
+VSContext::VSContext(std::shared_ptr<MTLDevice> device)
+    : m_device(std::move(device))
+    , m_descriptor(MTLTextureDescriptor::make())
+{
+    if (m_device)
+        m_commandQueue = m_device->newCommandQueue();
+    if (!m_commandQueue) {
+        print("VSContext: no command queue");
+        std::abort();
+    }
+}
+
+VSContext::~VSContext()
+{
+    print("VSContext:frame skip rate = ", m_skippedFrameCount, m_frameCount,
+        static_cast<float>(m_skippedFrameCount) / static_cast<float>(m_frameCount));
+}
+
+std::shared_ptr<MTLLibrary> VSContext::library()
+{
+    if (!m_library) {
+        installDefaultLibrary();
+        m_library = m_device->newDefaultLibrary();
+    }
+    return m_library;
+}
+
+void VSContext::resize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    m_stack.clear();
+    m_pool.clear();
+    m_prevs.clear();
+    m_descriptor->setTextureType(MTLTextureType2D);
+    m_descriptor->setPixelFormat(m_pixelFormat);
+    m_descriptor->setWidth(static_cast<std::size_t>(width));
+    m_descriptor->setHeight(static_cast<std::size_t>(height));
+    m_descriptor->setUsage(MTLTextureUsageShaderRead | MTLTextureUsageShaderWrite);
+    auto groups = [](int length, std::size_t group) { return (static_cast<std::size_t>(length) + group - 1) / group; };
+    m_threadGroupCount = { groups(width, m_threadGroupSize.width), groups(height, m_threadGroupSize.height),
+        m_threadGroupCount.depth };
+}
+
+void VSContext::set(std::shared_ptr<MTLTexture> texture, std::shared_ptr<CMSampleBuffer> sampleBuffer)
+{
+    if (!texture)
+        return;
+    int width = static_cast<int>(texture->width());
+    int height = static_cast<int>(texture->height());
+    if (width != m_width || height != m_height)
+        resize(width, height);
+    ++m_frameCount;
+    // One frame in flight: a slow pipeline lowers the frame rate instead of building a backlog.
+    if (m_hasUpdate) {
+        ++m_skippedFrameCount;
+        return;
+    }
+    m_hasUpdate = true;
+    m_sourceTexture = VSTexture { std::move(texture), -1, std::move(sampleBuffer) };
+    m_stack.push_back(*m_sourceTexture);
+}
+
+bool VSContext::isInUse(int identity) const
+{
+    auto has = [identity](const VSTexture& texture) { return texture.identity == identity; };
+    return std::any_of(m_stack.begin(), m_stack.end(), has) || std::any_of(m_prevs.begin(), m_prevs.end(), has)
+        || (m_textureOut && m_textureOut->identity == identity);
+}
+
+VSTexture VSContext::get()
+{
+    for (const auto& texture : m_pool) {
+        if (!isInUse(texture.identity))
+            return texture;
+    }
+    print("VSContext:get, making a new Texture", m_pool.size());
+    VSTexture made { m_device->newTextureWithDescriptor(*m_descriptor), static_cast<int>(m_pool.size()), nullptr };
+    m_pool.push_back(made);
+    return made;
+}
+
+std::optional<VSTexture> VSContext::pop()
+{
+    if (m_stack.empty())
+        return std::nullopt;
+    VSTexture top = std::move(m_stack.back());
+    m_stack.pop_back();
+    return top;
+}
+
+std::optional<VSTexture> VSContext::prev()
+{
+    if (m_prevs.empty()) {
+        print("VSContext: prev returning source");
+        return m_sourceTexture;
+    }
+    VSTexture last = std::move(m_prevs.back());
+    m_prevs.pop_back();
+    return last;
+}
+
+void VSContext::closeFrame()
+{
+    m_hasUpdate = false;
+    m_prevs = std::move(m_stack);
+    m_stack.clear();
+}
+
+void VSContext::registerNamedBuffer(const std::string& key, std::shared_ptr<MTLBuffer> buffer)
+{
+    print("VSContext:registerNamedBuffer", key);
+    m_namedBuffers.push_back({ key, std::move(buffer) });
+}
+
+void VSContext::updateNamedBuffers(const std::map<std::string, std::vector<float>>& values)
+{
+    for (const auto& named : m_namedBuffers) {
+        auto found = values.find(named.key);
+        if (found == values.end() || found->second.empty() || !named.buffer)
+            continue;
+        std::size_t length = found->second.size() * sizeof(float);
+        if (named.buffer->length() < length)
+            continue;
+        std::memcpy(named.buffer->contents(), found->second.data(), length);
+    }
+}
+
+void VSContext::captureSessionDidOutput(VSCaptureSession&, std::shared_ptr<MTLTexture> texture,
+    std::shared_ptr<CMSampleBuffer> sampleBuffer, const CMTime&)
+{
+    set(std::move(texture), std::move(sampleBuffer));
+}
+
+}
