@@ -140,7 +140,7 @@ bool LayoutEngine::activate(NSLayoutConstraint& constraint)
     return true;
 }
 
-bool LayoutEngine::addToSolver(NSLayoutConstraint& constraint, Active& entry)
+bool LayoutEngine::addToSolver(NSLayoutConstraint& constraint, Active& entry, bool reportFailure)
 {
     auto first = constraint.firstItem();
     auto second = constraint.secondItem();
@@ -180,7 +180,8 @@ bool LayoutEngine::addToSolver(NSLayoutConstraint& constraint, Active& entry)
     layout::Constraint made(lhs, relationOf(constraint.m_relation), rhs, constraint.m_priority);
     layout::Result result = m_solver.addConstraint(made);
     if (result != layout::Result::Ok) {
-        print("NSLayoutConstraint: unable to satisfy, left out:", constraint.description(), layout::describe(result));
+        if (reportFailure)
+            print("NSLayoutConstraint: unable to satisfy, left out:", constraint.description(), layout::describe(result));
         return false;
     }
     entry.inSolver = made;
@@ -198,7 +199,15 @@ void LayoutEngine::deactivate(NSLayoutConstraint& constraint)
     if (auto first = constraint.firstItem(); first && first->layoutOwner())
         first->layoutOwner()->setNeedsLayout();
     auto keep = std::move(found->second.constraint);
+    bool wasInSolver = found->second.inSolver.has_value();
     m_active.erase(found);
+    // Required constraints left out for a conflict may fit now.
+    if (!wasInSolver)
+        return;
+    for (auto& [key, entry] : m_active) {
+        if (!entry.inSolver)
+            addToSolver(*entry.constraint, entry, false);
+    }
 }
 
 void LayoutEngine::constantDidChange(NSLayoutConstraint& constraint)

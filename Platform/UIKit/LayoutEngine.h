@@ -49,7 +49,7 @@ private:
         std::optional<layout::Constraint> inSolver;
     };
 
-    bool addToSolver(NSLayoutConstraint& constraint, Active& entry);
+    bool addToSolver(NSLayoutConstraint& constraint, Active& entry, bool reportFailure = true);
     void reconcile(LayoutItemRecord& record, LayoutItem& item);
     void reconcileView(LayoutItemRecord& record, UIView& view);
     void reconcileIntrinsicSize(LayoutItemRecord& record, UIView& view, bool applies);

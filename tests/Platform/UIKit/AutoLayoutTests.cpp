@@ -340,6 +340,10 @@ TEST(AutoLayout, BadConstraintsAreRefusedWithoutHarm)
     root->layoutIfNeeded();
     EXPECT_EQ(view->frame(), (CGRect { 0, 0, 40, 10 })); // the first one holds
     EXPECT_EQ(width->constant(), 40);
+    EXPECT_TRUE(conflicting->isActive()); // active, but left out while it conflicts
+    width->setActive(false);
+    root->layoutIfNeeded();
+    EXPECT_EQ(view->frame().size.width, 60);
 
     // A view that goes away takes its constraints with it at the next pass.
     auto other = constrainedView(root);
