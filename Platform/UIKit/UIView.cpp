@@ -156,6 +156,7 @@ void UIView::sizeToFit()
 
 void UIView::invalidateIntrinsicContentSize()
 {
+    intrinsicContentSizeDidChange();
     if (auto parent = superview())
         parent->setNeedsLayout();
     setNeedsLayout();

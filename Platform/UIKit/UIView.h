@@ -3,6 +3,7 @@
 #include "QuartzCore/CALayer.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGeometry.h"
+#include "UIKit/UIViewAutoLayout.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
 
 // A rectangle of the interface: a layer it owns, subviews it holds, layout, drawing, touches and
 // animations. Views are shared objects: make them with make() or std::make_shared.
-class UIView : public std::enable_shared_from_this<UIView>, protected CALayerDelegate {
+class UIView : public std::enable_shared_from_this<UIView>, protected CALayerDelegate, public UIViewAutoLayout {
 public:
     static std::shared_ptr<UIView> make(const CGRect& frame = {}) { return std::make_shared<UIView>(frame); }
     explicit UIView(const CGRect& frame = {});

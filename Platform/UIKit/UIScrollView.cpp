@@ -1,0 +1,231 @@
+#include "UIKit/UIScrollView.h"
+
+#include "Foundation/Clock.h"
+#include "Foundation/NSTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double frameInterval = 1.0 / 60;
+// Deceleration ends when the content is this close to where it comes to rest.
+constexpr double restDistance = 0.5;
+
+bool finite(CGPoint point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+double easeOut(double progress) { return 1 - std::pow(1 - progress, 3); }
+
+}
+
+UIScrollView::UIScrollView(const CGRect& frame)
+    : UIView(frame)
+{
+    setClipsToBounds(true);
+}
+
+UIScrollView::~UIScrollView()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+void UIScrollView::setContentSize(CGSize size)
+{
+    if (!std::isfinite(size.width) || !std::isfinite(size.height))
+        return;
+    m_contentSize = { std::max<CGFloat>(size.width, 0), std::max<CGFloat>(size.height, 0) };
+}
+
+void UIScrollView::setContentInset(const UIEdgeInsets& insets)
+{
+    if (std::isfinite(insets.top) && std::isfinite(insets.left) && std::isfinite(insets.bottom) && std::isfinite(insets.right))
+        m_contentInset = insets;
+}
+
+void UIScrollView::setDecelerationRate(CGFloat rate)
+{
+    if (rate > 0 && rate < 1)
+        m_decelerationRate = rate;
+}
+
+CGPoint UIScrollView::minimumContentOffset() const { return { -m_contentInset.left, -m_contentInset.top }; }
+
+CGPoint UIScrollView::maximumContentOffset() const
+{
+    CGSize size = bounds().size;
+    CGPoint minimum = minimumContentOffset();
+    return { std::max(minimum.x, m_contentSize.width + m_contentInset.right - size.width),
+        std::max(minimum.y, m_contentSize.height + m_contentInset.bottom - size.height) };
+}
+
+bool UIScrollView::scrollsHorizontally() const
+{
+    return m_alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x;
+}
+
+bool UIScrollView::scrollsVertically() const { return m_alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y; }
+
+CGPoint UIScrollView::clampedOffset(CGPoint offset) const
+{
+    CGPoint minimum = minimumContentOffset();
+    CGPoint maximum = maximumContentOffset();
+    return { std::clamp(offset.x, minimum.x, maximum.x), std::clamp(offset.y, minimum.y, maximum.y) };
+}
+
+void UIScrollView::moveContentTo(CGPoint offset)
+{
+    if (offset == contentOffset())
+        return;
+    auto keep = shared_from_this();
+    setBounds({ offset, bounds().size });
+    setNeedsLayout();
+    if (auto delegate = m_delegate.lock())
+        delegate->scrollViewDidScroll(*this);
+}
+
+void UIScrollView::setContentOffset(CGPoint offset)
+{
+    if (!finite(offset))
+        return;
+    stopMotion();
+    moveContentTo(offset);
+}
+
+void UIScrollView::setContentOffset(CGPoint offset, bool animated)
+{
+    if (!animated)
+        return setContentOffset(offset);
+    if (!finite(offset))
+        return;
+    stopMotion();
+    if (offset == contentOffset())
+        return;
+    startMotion(Motion::Animating, offset);
+}
+
+void UIScrollView::startMotion(Motion motion, CGPoint target)
+{
+    m_motion = motion;
+    m_motionStart = contentOffset();
+    m_motionTarget = target;
+    m_motionStartTime = Clock::seconds();
+    std::weak_ptr<UIView> weakSelf = weak_from_this();
+    m_timer = NSTimer::scheduledTimer(frameInterval, true, [weakSelf](NSTimer& timer) {
+        auto self = std::static_pointer_cast<UIScrollView>(weakSelf.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->step();
+    });
+}
+
+void UIScrollView::stopMotion()
+{
+    m_motion = Motion::None;
+    if (m_timer) {
+        m_timer->invalidate();
+        m_timer.reset();
+    }
+}
+
+void UIScrollView::step()
+{
+    auto keep = shared_from_this();
+    double elapsed = Clock::seconds() - m_motionStartTime;
+    CGPoint delta { m_motionTarget.x - m_motionStart.x, m_motionTarget.y - m_motionStart.y };
+    double fraction = 1;
+    if (m_motion == Motion::Animating) {
+        double progress = std::clamp(elapsed / scrollAnimationDuration, 0.0, 1.0);
+        fraction = progress >= 1 ? 1 : easeOut(progress);
+    } else if (m_motion == Motion::Decelerating) {
+        // The content keeps `rate` of its speed per millisecond, so the distance still to go shrinks alike.
+        double remaining = std::pow(m_decelerationRate, elapsed * 1000);
+        double distance = std::hypot(delta.x, delta.y) * remaining;
+        fraction = distance < restDistance ? 1 : 1 - remaining;
+    } else {
+        return;
+    }
+    Motion motion = m_motion;
+    if (fraction >= 1) {
+        stopMotion();
+        moveContentTo(m_motionTarget);
+        auto delegate = m_delegate.lock();
+        if (!delegate)
+            return;
+        if (motion == Motion::Animating)
+            delegate->scrollViewDidEndScrollingAnimation(*this);
+        else
+            delegate->scrollViewDidEndDecelerating(*this);
+        return;
+    }
+    moveContentTo({ m_motionStart.x + delta.x * fraction, m_motionStart.y + delta.y * fraction });
+}
+
+void UIScrollView::beginDragging()
+{
+    if (!m_scrollEnabled || m_dragging)
+        return;
+    stopMotion();
+    m_dragging = true;
+    if (auto delegate = m_delegate.lock())
+        delegate->scrollViewWillBeginDragging(*this);
+}
+
+void UIScrollView::dragBy(CGPoint translation)
+{
+    if (!m_dragging || !finite(translation))
+        return;
+    CGPoint minimum = minimumContentOffset();
+    CGPoint maximum = maximumContentOffset();
+    auto follow = [&](CGFloat current, CGFloat move, CGFloat low, CGFloat high) {
+        CGFloat wanted = current - move;
+        if (!m_bounces)
+            return std::clamp(wanted, low, high);
+        // Beyond an end the content resists: half the finger's movement.
+        if (wanted < low)
+            return std::min(current, low) - (std::min(current, low) - wanted) / 2;
+        if (wanted > high)
+            return std::max(current, high) + (wanted - std::max(current, high)) / 2;
+        return wanted;
+    };
+    CGPoint offset = contentOffset();
+    if (scrollsHorizontally())
+        offset.x = follow(offset.x, translation.x, minimum.x, maximum.x);
+    if (scrollsVertically())
+        offset.y = follow(offset.y, translation.y, minimum.y, maximum.y);
+    moveContentTo(offset);
+}
+
+void UIScrollView::endDragging(CGPoint velocity)
+{
+    if (!m_dragging)
+        return;
+    auto keep = shared_from_this();
+    m_dragging = false;
+    if (!finite(velocity))
+        velocity = {};
+    if (!scrollsHorizontally())
+        velocity.x = 0;
+    if (!scrollsVertically())
+        velocity.y = 0;
+    // Where the content would come to rest: speed v losing (1 - rate) per millisecond covers -v / ln(rate).
+    double reach = -1 / std::log(m_decelerationRate);
+    CGPoint offset = contentOffset();
+    CGPoint target = clampedOffset({ offset.x + velocity.x * reach, offset.y + velocity.y * reach });
+    auto delegate = m_delegate.lock();
+    if (delegate) {
+        delegate->scrollViewWillEndDragging(*this, velocity, target);
+        target = finite(target) ? clampedOffset(target) : clampedOffset(offset);
+    }
+    bool willDecelerate = std::hypot(target.x - offset.x, target.y - offset.y) >= restDistance;
+    if (willDecelerate)
+        startMotion(Motion::Decelerating, target);
+    else if (target != offset)
+        moveContentTo(target);
+    if (delegate)
+        delegate->scrollViewDidEndDragging(*this, willDecelerate);
+    if (willDecelerate && m_motion == Motion::Decelerating && delegate)
+        delegate->scrollViewWillBeginDecelerating(*this);
+}
