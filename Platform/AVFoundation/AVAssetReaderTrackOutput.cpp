@@ -1,0 +1,61 @@
+#include "AVFoundation/AVAssetReaderTrackOutput.h"
+
+#include "AVFoundation/AVAssetReader.h"
+#include "AVFoundation/AVMediaFormat.h"
+#include "AVFoundation/Internal/FrameDecoder.h"
+
+namespace {
+
+int dimension(const Value& settings, const char* key)
+{
+    auto value = settings[key].integerValue();
+    return value && *value > 0 && *value <= (1 << 15) ? static_cast<int>(*value) : 0;
+}
+
+}
+
+std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::make(std::shared_ptr<AVAssetTrack> track,
+    Value outputSettings)
+{
+    if (!track)
+        return nullptr;
+    return std::make_shared<AVAssetReaderTrackOutput>(std::move(track), std::move(outputSettings));
+}
+
+AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(std::shared_ptr<AVAssetTrack> track, Value outputSettings)
+    : m_track(std::move(track))
+    , m_outputSettings(std::move(outputSettings))
+{
+}
+
+AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
+
+// Decoding to BGRA is what this kit's readers do; passing compressed samples through is not built.
+bool AVAssetReaderTrackOutput::isSupported() const
+{
+    if (m_track->mediaType() != AVMediaTypeVideo || !m_track->isPlayable())
+        return false;
+    auto format = m_outputSettings[kCVPixelBufferPixelFormatTypeKey].integerValue();
+    return format && *format == kCVPixelFormatType_32BGRA;
+}
+
+bool AVAssetReaderTrackOutput::open(const std::string& filePath, std::string* error)
+{
+    m_decoder = FrameDecoder::open(filePath, m_track->streamIndex(), error);
+    return m_decoder != nullptr;
+}
+
+CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer()
+{
+    auto reader = m_reader.lock();
+    if (!reader || reader->status() != AVAssetReaderStatus::Reading || !m_decoder || m_ended)
+        return nullptr;
+    auto frame = m_decoder->next(dimension(m_outputSettings, kCVPixelBufferWidthKey),
+        dimension(m_outputSettings, kCVPixelBufferHeightKey));
+    if (!frame) {
+        m_ended = true;
+        reader->outputDidEnd(m_decoder->failed(), m_decoder->error());
+        return nullptr;
+    }
+    return CMSampleBuffer::make(std::move(frame->buffer), frame->time, frame->duration);
+}

@@ -1,0 +1,221 @@
+#include "AVFoundation/AVAssetWriter.h"
+
+#include "AVFoundation/AVMediaFormat.h"
+#include "AVFoundation/Internal/FileURL.h"
+#include "AVFoundation/Internal/MovieEncoder.h"
+#include "AVFoundation/Internal/SerialWorker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string temporaryPathBeside(const std::string& path)
+{
+    static std::atomic<unsigned> counter { 0 };
+    fs::path target(path);
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter++);
+    name += ".partial";
+    return (target.parent_path() / name).string();
+}
+
+}
+
+std::shared_ptr<AVAssetWriter> AVAssetWriter::make(const NSURL& url, const std::string& fileType,
+    std::optional<AVError>* error)
+{
+    return makeForPath(url.absoluteString(), localFilePath(url), fileType, error);
+}
+
+std::shared_ptr<AVAssetWriter> AVAssetWriter::make(const std::string& url, const std::string& fileType,
+    std::optional<AVError>* error)
+{
+    return makeForPath(url, filePathFromURL(url), fileType, error);
+}
+
+std::shared_ptr<AVAssetWriter> AVAssetWriter::makeForPath(const std::string& url, const std::string& path,
+    const std::string& fileType, std::optional<AVError>* error)
+{
+    auto fail = [&](int code, const std::string& message) -> std::shared_ptr<AVAssetWriter> {
+        if (error)
+            *error = makeAVError(code, message);
+        return nullptr;
+    };
+    if (error)
+        error->reset();
+    if (fileType != AVFileTypeQuickTimeMovie && fileType != AVFileTypeMPEG4)
+        return fail(AVErrorOperationNotAllowed, "Unsupported file type " + fileType);
+    if (path.empty())
+        return fail(AVErrorOperationNotAllowed, "Not a local file URL: " + url);
+    fs::path target(path);
+    std::error_code code;
+    if (!target.has_filename() || !fs::is_directory(target.parent_path().empty() ? "." : target.parent_path(), code))
+        return fail(AVErrorOperationNotAllowed, "No folder for " + path);
+    if (fs::symlink_status(target, code).type() != fs::file_type::not_found)
+        return fail(AVErrorFileAlreadyExists, "A file already exists at " + path);
+    return std::make_shared<AVAssetWriter>(url, path, fileType);
+}
+
+AVAssetWriter::AVAssetWriter(std::string url, std::string path, std::string fileType)
+    : m_url(std::move(url))
+    , m_path(std::move(path))
+    , m_fileType(std::move(fileType))
+{
+}
+
+AVAssetWriter::~AVAssetWriter()
+{
+    // A writer dropped while writing leaves no half-written file behind.
+    m_encoder.reset();
+    if (!m_temporaryPath.empty())
+        discardPartialFile();
+}
+
+bool AVAssetWriter::canAddInput(const std::shared_ptr<AVAssetWriterInput>& input) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!input || m_status != AVAssetWriterStatus::Unknown || input->writer())
+        return false;
+    if (input->mediaType() != AVMediaTypeVideo)
+        return false;
+    auto codec = input->outputSettings()[AVVideoCodecKey].stringValue();
+    return codec && *codec == AVVideoCodecTypeH264 && input->width() > 0 && input->height() > 0;
+}
+
+void AVAssetWriter::addInput(std::shared_ptr<AVAssetWriterInput> input)
+{
+    if (!canAddInput(input))
+        return;
+    input->m_writer = weak_from_this();
+    input->m_trackIndex = m_inputs.size();
+    m_inputs.push_back(std::move(input));
+}
+
+bool AVAssetWriter::startWriting()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status != AVAssetWriterStatus::Unknown)
+        return false;
+    std::vector<MovieEncoder::VideoTrack> tracks;
+    for (auto& input : m_inputs)
+        tracks.push_back({ input->width(), input->height(), input->transform() });
+    std::vector<MovieEncoder::MetadataEntry> metadata;
+    for (const AVMetadataItem& item : m_metadata) {
+        std::string text = item.value.isString() ? *item.value.stringValue() : item.value.description();
+        metadata.push_back({ item.key, text });
+    }
+    m_temporaryPath = temporaryPathBeside(m_path);
+    std::string message;
+    auto container = m_fileType == AVFileTypeMPEG4 ? MovieEncoder::Container::MPEG4 : MovieEncoder::Container::QuickTime;
+    m_encoder = MovieEncoder::create(m_temporaryPath, container, tracks, metadata, &message);
+    if (!m_encoder) {
+        failLocked(makeAVError(AVErrorUnknown, "Cannot start writing " + m_path + ": " + message));
+        return false;
+    }
+    m_status = AVAssetWriterStatus::Writing;
+    return true;
+}
+
+void AVAssetWriter::startSessionAtSourceTime(CMTime time)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status == AVAssetWriterStatus::Writing && !m_sessionStart && time.isNumeric())
+        m_sessionStart = time;
+}
+
+bool AVAssetWriter::append(const AVAssetWriterInput& input, const CVPixelBuffer& picture, CMTime time)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || !m_encoder)
+        return false;
+    std::string message;
+    switch (m_encoder->append(input.m_trackIndex, picture, CMTimeSubtract(time, *m_sessionStart), &message)) {
+    case MovieEncoder::AppendResult::Appended:
+        return true;
+    case MovieEncoder::AppendResult::Refused:
+        return false;
+    case MovieEncoder::AppendResult::Failed:
+        failLocked(makeAVError(AVErrorUnknown, message));
+        return false;
+    }
+    return false;
+}
+
+void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> handler)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status == AVAssetWriterStatus::Writing && !m_finishing)
+            m_finishing = true;
+    }
+    std::shared_ptr<AVAssetWriter> self = shared_from_this();
+    SerialWorker::writing().post([self, handler = std::move(handler)] {
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_status == AVAssetWriterStatus::Writing && self->m_encoder) {
+                std::string message;
+                bool finished = self->m_encoder->finish(&message);
+                self->m_encoder.reset();
+                std::error_code code;
+                if (finished)
+                    fs::rename(self->m_temporaryPath, self->m_path, code);
+                if (!finished || code) {
+                    self->failLocked(makeAVError(AVErrorUnknown, finished ? "Cannot move the movie into place: " + code.message() : message));
+                } else {
+                    self->m_temporaryPath.clear();
+                    self->m_status = AVAssetWriterStatus::Completed;
+                }
+            }
+        }
+        if (handler)
+            handler();
+    });
+}
+
+void AVAssetWriter::cancelWriting()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status != AVAssetWriterStatus::Writing && m_status != AVAssetWriterStatus::Unknown)
+        return;
+    m_encoder.reset();
+    discardPartialFile();
+    m_status = AVAssetWriterStatus::Cancelled;
+}
+
+AVAssetWriterStatus AVAssetWriter::status() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+std::optional<AVError> AVAssetWriter::error() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void AVAssetWriter::failLocked(AVError error)
+{
+    m_encoder.reset();
+    discardPartialFile();
+    m_error = std::move(error);
+    m_status = AVAssetWriterStatus::Failed;
+}
+
+void AVAssetWriter::discardPartialFile()
+{
+    if (m_temporaryPath.empty())
+        return;
+    std::error_code code;
+    fs::remove(m_temporaryPath, code);
+    m_temporaryPath.clear();
+}

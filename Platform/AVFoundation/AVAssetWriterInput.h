@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CoreGraphics/CGAffineTransform.h"
+#include "CoreMedia/CMSampleBuffer.h"
+#include "Foundation/Value.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class AVAssetWriter;
+
+// One track of a movie being written. Video inputs take output settings
+// {AVVideoCodecKey: AVVideoCodecTypeH264, AVVideoWidthKey: w, AVVideoHeightKey: h}.
+class AVAssetWriterInput : public std::enable_shared_from_this<AVAssetWriterInput> {
+public:
+    static std::shared_ptr<AVAssetWriterInput> make(std::string mediaType, Value outputSettings);
+    // The platform's spelling of make().
+    static std::shared_ptr<AVAssetWriterInput> assetWriterInputWithMediaType(std::string mediaType, Value outputSettings)
+    {
+        return make(std::move(mediaType), std::move(outputSettings));
+    }
+
+    AVAssetWriterInput(std::string mediaType, Value outputSettings);
+
+    const std::string& mediaType() const { return m_mediaType; }
+    const Value& outputSettings() const { return m_outputSettings; }
+    int width() const;
+    int height() const;
+
+    // Written as the track's display matrix: how players turn the frames for display.
+    CGAffineTransform transform() const { return m_transform; }
+    void setTransform(CGAffineTransform transform) { m_transform = transform; }
+    bool expectsMediaDataInRealTime() const { return m_expectsMediaDataInRealTime; }
+    void setExpectsMediaDataInRealTime(bool value) { m_expectsMediaDataInRealTime = value; }
+
+    // True while its writer is writing and the input has not been marked finished. Samples are
+    // encoded as they are appended, so a writing input never makes its caller wait.
+    bool isReadyForMoreMediaData() const;
+    void markAsFinished() { m_finished = true; }
+    bool isFinished() const { return m_finished.load(); }
+
+    // Appends the sample's picture at its presentation time.
+    bool appendSampleBuffer(const CMSampleBufferRef& sample);
+    // Appends a picture at a presentation time (what the pixel buffer adaptor does).
+    bool appendPixelBuffer(const CVPixelBufferRef& buffer, CMTime presentationTime);
+
+    std::shared_ptr<AVAssetWriter> writer() const { return m_writer.lock(); }
+
+private:
+    friend class AVAssetWriter;
+
+    std::string m_mediaType;
+    Value m_outputSettings;
+    CGAffineTransform m_transform {};
+    bool m_expectsMediaDataInRealTime { false };
+    std::atomic<bool> m_finished { false };
+    std::weak_ptr<AVAssetWriter> m_writer;
+    std::size_t m_trackIndex { 0 };
+};
