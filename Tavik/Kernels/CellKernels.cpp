@@ -14,6 +14,17 @@ float cellSize(const MTLKernelArguments& arguments, std::size_t index, float fal
     return std::isfinite(cell) ? std::clamp(cell, 2.0f, 512.0f) : fallback;
 }
 
+// The colour of the cell centred at (x, y): four samples a quarter cell apart, so that a cell
+// shows its area's colour rather than one pixel's without a blur pass over the whole frame.
+float4 cellColour(const MTLTexture* source, float x, float y, float cell)
+{
+    long q = std::max(1L, std::lround(cell / 4));
+    long cx = std::lround(x), cy = std::lround(y);
+    return (fetch(source, cx - q, cy - q) + fetch(source, cx + q, cy - q) + fetch(source, cx - q, cy + q)
+               + fetch(source, cx + q, cy + q))
+        * 0.25f;
+}
+
 }
 
 // "cell": dot spacing in pixels; "angle": screen angle in radians. Dots on paper, as large as
@@ -26,12 +37,19 @@ TAVIK_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThr
     float c = std::cos(angle), s = std::sin(angle);
     float4 paper = { 0.97f, 0.95f, 0.9f, 1 };
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        float lastU = -1e30f, lastV = -1e30f;
+        float4 ink;
         for (std::size_t i = 0; i < p.count; ++i) {
             float fx = static_cast<float>(x + i), fy = static_cast<float>(y);
             // Into the rotated screen, to the cell centre, and back.
             float u = (c * fx + s * fy) / cell, v = (-s * fx + c * fy) / cell;
-            float cu = (std::floor(u) + 0.5f) * cell, cv = (std::floor(v) + 0.5f) * cell;
-            float4 ink = fetch(source, std::lround(c * cu - s * cv), std::lround(s * cu + c * cv));
+            float iu = std::floor(u), iv = std::floor(v);
+            if (iu != lastU || iv != lastV) {
+                float cu = (iu + 0.5f) * cell, cv = (iv + 0.5f) * cell;
+                ink = cellColour(source, c * cu - s * cv, s * cu + c * cv, cell);
+                lastU = iu;
+                lastV = iv;
+            }
             float darkness = 1 - mtl::luminance(ink);
             float radius = std::sqrt(darkness) * 0.72f * cell;
             float du = (fract(u) - 0.5f) * cell, dv = (fract(v) - 0.5f) * cell;
@@ -52,12 +70,16 @@ TAVIK_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThread
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float dy = static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f - cell * 0.5f;
+        long lastCx = -1;
+        float4 lamp;
         for (std::size_t i = 0; i < p.count; ++i) {
             long cx = static_cast<long>(x + i) / icell;
             float dx = static_cast<float>(static_cast<long>(x + i) - cx * icell) + 0.5f - cell * 0.5f;
-            float4 lamp = fetch(source, cx * icell + icell / 2, cy * icell + icell / 2);
-            // Lamps glow a little brighter than the picture, as lit diodes do.
-            lamp = lamp * 1.25f;
+            if (cx != lastCx) {
+                // Lamps glow a little brighter than the picture, as lit diodes do.
+                lamp = cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell) * 1.25f;
+                lastCx = cx;
+            }
             float inside = smoothstep(cell * 0.42f, cell * 0.32f, std::sqrt(dx * dx + dy * dy));
             put(p, i, mtl::mix(board, { lamp.r, lamp.g, lamp.b, 1 }, inside));
         }
@@ -76,10 +98,15 @@ TAVIK_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThre
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float fy = (static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f) / cell;
+        long lastCx = -1;
+        float4 tile;
         for (std::size_t i = 0; i < p.count; ++i) {
             long cx = static_cast<long>(x + i) / icell;
             float fx = (static_cast<float>(static_cast<long>(x + i) - cx * icell) + 0.5f) / cell;
-            float4 tile = fetch(source, cx * icell + icell / 2, cy * icell + icell / 2);
+            if (cx != lastCx) {
+                tile = cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell);
+                lastCx = cx;
+            }
             float bevel = 1.12f - 0.24f * (fx + fy) * 0.5f;
             bool inJoint = fx < grout || fy < grout;
             float4 shaded = tile * bevel;

@@ -1,12 +1,6 @@
 {
   "pipeline": [
     {
-      "name": "gaussian_blur",
-      "attr": {
-        "sigma": 2.0
-      }
-    },
-    {
       "name": "halftoneDots",
       "attr": {
         "cell": 9,

@@ -1,12 +1,6 @@
 {
   "pipeline": [
     {
-      "name": "gaussian_blur",
-      "attr": {
-        "sigma": 6.0
-      }
-    },
-    {
       "name": "mosaicTiles",
       "attr": {
         "cell": 28,

@@ -1,12 +1,6 @@
 {
   "pipeline": [
     {
-      "name": "gaussian_blur",
-      "attr": {
-        "sigma": 3.0
-      }
-    },
-    {
       "name": "dotMatrix",
       "attr": {
         "cell": 12
