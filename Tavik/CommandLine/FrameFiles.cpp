@@ -6,6 +6,10 @@
 #include "CoreMedia/CMTime.h"
 
 #include <cairo.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +20,70 @@ namespace tavik {
 
 namespace {
 
-bool hasPNGExtension(const std::string& path)
+std::string lowercaseExtension(const std::string& path)
 {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == ".png";
+    return extension;
+}
+
+struct JPEGFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+// A damaged file must not end the program, which is libjpeg's default.
+[[noreturn]] void jumpOut(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JPEGFailure*>(info->err)->jump, 1);
+}
+
+// Decodes into `image`, which lives in the caller's frame: nothing here that changes after
+// setjmp is read after the jump.
+bool decodeJPEG(std::FILE* file, std::shared_ptr<CGImage>& image)
+{
+    jpeg_decompress_struct info {};
+    JPEGFailure failure {};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jumpOut;
+    failure.manager.output_message = [](j_common_ptr) { };
+    jpeg_create_decompress(&info);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    image = CGImage::make(info.output_width, info.output_height);
+    if (!image) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->row(info.output_scanline);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+std::shared_ptr<CGImage> readJPEG(const std::string& path, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot open the file";
+        return nullptr;
+    }
+    std::shared_ptr<CGImage> image;
+    bool decoded = decodeJPEG(file, image);
+    std::fclose(file);
+    if (decoded)
+        return image;
+    error = "cannot read the picture";
+    return nullptr;
 }
 
 // A Cairo surface over a copy of the picture (both are premultiplied BGRA words).
@@ -78,8 +141,11 @@ std::shared_ptr<CGImage> readFrame(const std::string& path, double seconds, std:
         error = "no such file";
         return nullptr;
     }
-    if (hasPNGExtension(path))
+    std::string extension = lowercaseExtension(path);
+    if (extension == ".png")
         return readPNG(path, error);
+    if (extension == ".jpg" || extension == ".jpeg")
+        return readJPEG(path, error);
     if (!std::isfinite(seconds) || seconds < 0) {
         error = "the time is no number of seconds";
         return nullptr;

@@ -9,8 +9,7 @@ class CGImage;
 
 namespace tavik {
 
-// A picture from a file: a PNG, or the frame a video (or any still FFmpeg reads, such as JPEG)
-// shows at `seconds`. Null, with the reason in `error`, when the file gives no picture.
+// A picture from a file: a PNG or JPEG, or the frame a video shows at `seconds`. Null, with the reason in `error`, when the file gives no picture.
 std::shared_ptr<CGImage> readFrame(const std::string& path, double seconds, std::string& error);
 // The length of a video in seconds; none for a file that is no video.
 std::optional<double> videoDuration(const std::string& path);

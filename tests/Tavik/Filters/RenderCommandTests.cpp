@@ -64,6 +64,10 @@ TEST(RenderCommand, RefusesBadRequestsWithoutWritingAnything)
     std::string output = (folder.path() / "out.png").string();
     std::string notJSON = (folder.path() / "broken.js").string();
     std::ofstream(notJSON) << "{ pipeline";
+    std::string notJPEG = (folder.path() / "photo.jpg").string();
+    std::ofstream(notJPEG) << "\xff\xd8 not really";
+    std::string notPNG = (folder.path() / "photo.png").string();
+    std::ofstream(notPNG) << "\x89PNG not really";
     for (const std::vector<std::string>& arguments : std::initializer_list<std::vector<std::string>> {
              {},
              { "--filter", "cartoon", input },
@@ -78,6 +82,8 @@ TEST(RenderCommand, RefusesBadRequestsWithoutWritingAnything)
              { "--filter", "cartoon", "--square", "1e9", input, "-o", output },
              { "--filter", "cartoon", (folder.path() / "missing.mp4").string(), "-o", output },
              { "--filter", "cartoon", notJSON, "-o", output },
+             { "--filter", "cartoon", notJPEG, "-o", output },
+             { "--filter", "cartoon", notPNG, "-o", output },
              { "--filter", "cartoon", input, "-o", output, "--bogus" },
              { "--filter" },
          }) {
