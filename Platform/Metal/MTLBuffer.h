@@ -8,7 +8,7 @@
 // Bytes shared between the CPU and the kernels, zero-filled when made.
 class MTLBuffer {
 public:
-    // Null for a length of zero.
+    // Null for a length of zero or one that cannot be had.
     static std::shared_ptr<MTLBuffer> make(std::size_t length);
     static std::shared_ptr<MTLBuffer> make(const void* bytes, std::size_t length);
 

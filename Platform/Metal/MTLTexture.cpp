@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -24,7 +25,12 @@ std::shared_ptr<MTLTexture> MTLTexture::make(const MTLTextureDescriptor& descrip
     if (!isStorable(descriptor))
         return nullptr;
     std::size_t bytesPerRow = descriptor.width() * MTLPixelFormatBytesPerPixel(descriptor.pixelFormat());
-    std::vector<std::uint8_t> storage(bytesPerRow * descriptor.height(), 0);
+    std::vector<std::uint8_t> storage;
+    try {
+        storage.assign(bytesPerRow * descriptor.height(), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     std::uint8_t* bytes = storage.data();
     return std::make_shared<MTLTexture>(descriptor, bytes, bytesPerRow, std::move(storage), nullptr);
 }

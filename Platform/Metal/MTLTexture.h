@@ -12,7 +12,8 @@ class MTLTextureDescriptor;
 // somebody else owns (a pixel buffer), keeping that owner alive through `keepAlive`.
 class MTLTexture {
 public:
-    // Null when the descriptor asks for a size or format this device cannot store.
+    // Null when the descriptor asks for a size or format this device cannot store, or the memory
+    // cannot be had.
     static std::shared_ptr<MTLTexture> make(const MTLTextureDescriptor& descriptor);
     // Pixels stay where they are: rows of `bytesPerRow` bytes starting at `bytes`.
     static std::shared_ptr<MTLTexture> makeAliasing(const MTLTextureDescriptor& descriptor, void* bytes,

@@ -145,37 +145,46 @@ void MPSImageGaussianBlur::apply(MTLDevice& device, const MTLTexture& source, MT
     std::vector<float> w = halfKernel(m_sigma);
     int radius = static_cast<int>(w.size()) - 1;
 
-    // Kept between frames: the device runs its work on one thread, so this is the device's own.
-    thread_local std::vector<float> horizontalScratch;
-    // Bands on pool threads must see this thread's scratch, not their own.
-    auto& horizontal = horizontalScratch;
-    horizontal.resize(n * height);
-
-    device.runParallel(height, 8, [&](std::size_t begin, std::size_t end) {
+    // Each band blurs its own rows across into scratch of its thread (kept between frames), with
+    // the rows the vertical pass reaches beyond the band, then sums down: one hand-over per frame
+    // instead of two. Few bands keep the repeated margin rows small.
+    std::size_t grain = std::max<std::size_t>(16, height / (2 * device.parallelThreadCount()));
+    // Bands read rows that other bands write: filtering in place reads from a copy.
+    thread_local std::vector<std::uint8_t> snapshotScratch;
+    auto& snapshot = snapshotScratch;
+    bool inPlace = &source == &destination;
+    if (inPlace) {
+        snapshot.resize(n * height);
+        for (std::size_t y = 0; y < height; ++y)
+            std::memcpy(snapshot.data() + y * n, source.row(y), n);
+    }
+    auto sourceRow = [&](std::size_t y) { return inPlace ? snapshot.data() + y * n : source.row(y); };
+    device.runParallel(height, grain, [&](std::size_t begin, std::size_t end) {
+        long first = std::max(0L, static_cast<long>(begin) - radius);
+        long last = std::min(static_cast<long>(height), static_cast<long>(end) + radius);
+        thread_local std::vector<float> acrossScratch;
+        auto& across = acrossScratch;
+        across.resize(static_cast<std::size_t>(last - first) * n);
         std::vector<float> padded(4 * (width + 2 * radius));
-        for (std::size_t y = begin; y < end; ++y) {
-            const std::uint8_t* row = source.row(y);
-            float* middle = padded.data() + 4 * radius;
-            toFloats(row, middle, n);
+        float* middle = padded.data() + 4 * radius;
+        for (long y = first; y < last; ++y) {
+            toFloats(sourceRow(static_cast<std::size_t>(y)), middle, n);
             // The edge pixels repeated out to the kernel's reach.
             for (int i = 1; i <= radius; ++i) {
                 std::copy(middle, middle + 4, middle - 4 * i);
                 std::copy(middle + n - 4, middle + n, middle + n - 4 + 4 * i);
             }
-            convolveRow(padded.data(), horizontal.data() + y * n, n, w.data(), radius);
+            convolveRow(padded.data(), across.data() + (y - first) * n, n, w.data(), radius);
         }
-    });
-
-    // Column tiles keep the 2r + 1 row pieces of one tile in cache while the band walks down.
-    constexpr std::size_t tile = 512;
-    device.runParallel(height, 4, [&](std::size_t begin, std::size_t end) {
+        // Column tiles keep the 2r + 1 row pieces of one tile in cache while the band walks down.
+        constexpr std::size_t tile = 512;
         std::vector<const float*> rows(2 * radius + 1);
         for (std::size_t x0 = 0; x0 < n; x0 += tile) {
             std::size_t count = std::min(tile, n - x0);
             for (std::size_t y = begin; y < end; ++y) {
                 for (int k = -radius; k <= radius; ++k) {
                     long row = std::clamp<long>(static_cast<long>(y) + k, 0, static_cast<long>(height) - 1);
-                    rows[k + radius] = horizontal.data() + row * n + x0;
+                    rows[k + radius] = across.data() + (row - first) * n + x0;
                 }
                 convolveColumn(rows.data(), destination.row(y) + x0, count, w.data(), radius);
             }

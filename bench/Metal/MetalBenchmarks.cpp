@@ -156,24 +156,27 @@ void FrameCopy(benchmark::State& state)
 
 }
 
-BENCHMARK(GaussianBlurTavik)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GaussianBlurOpenCV)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SobelTavik)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SobelOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LaplacianTavik)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LaplacianOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ColorKernelTavik)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five repetitions each; the ratios use the fastest, which other work on a shared machine can
+// only slow down.
+#define TAVIK_BENCHMARK(function) BENCHMARK(function)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+TAVIK_BENCHMARK(GaussianBlurTavik)->Arg(4)->Arg(10);
+TAVIK_BENCHMARK(GaussianBlurOpenCV)->Arg(4)->Arg(10);
+TAVIK_BENCHMARK(SobelTavik);
+TAVIK_BENCHMARK(SobelOpenCV);
+TAVIK_BENCHMARK(LaplacianTavik);
+TAVIK_BENCHMARK(LaplacianOpenCV);
+TAVIK_BENCHMARK(ColorKernelTavik);
+TAVIK_BENCHMARK(FrameCopy);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({
-        { "Gaussian blur sigma 4 / OpenCV GaussianBlur", "GaussianBlurTavik/4/real_time", "GaussianBlurOpenCV/4/real_time", 1.0 },
-        { "Gaussian blur sigma 10 / OpenCV GaussianBlur", "GaussianBlurTavik/10/real_time", "GaussianBlurOpenCV/10/real_time", 1.0 },
-        { "Sobel / OpenCV grey + Sobel + magnitude", "SobelTavik/real_time", "SobelOpenCV/real_time", 1.0 },
-        { "Laplacian / OpenCV Laplacian", "LaplacianTavik/real_time", "LaplacianOpenCV/real_time", 1.0 },
-        { "one-pass colour kernel / frame copy", "ColorKernelTavik/real_time", "FrameCopy/real_time", 3.0 },
+        { "Gaussian blur sigma 4 / OpenCV GaussianBlur", "GaussianBlurTavik/4/repeats:5/real_time", "GaussianBlurOpenCV/4/repeats:5/real_time", 1.0 },
+        { "Gaussian blur sigma 10 / OpenCV GaussianBlur", "GaussianBlurTavik/10/repeats:5/real_time", "GaussianBlurOpenCV/10/repeats:5/real_time", 1.0 },
+        { "Sobel / OpenCV grey + Sobel + magnitude", "SobelTavik/repeats:5/real_time", "SobelOpenCV/repeats:5/real_time", 1.0 },
+        { "Laplacian / OpenCV Laplacian", "LaplacianTavik/repeats:5/real_time", "LaplacianOpenCV/repeats:5/real_time", 1.0 },
+        { "one-pass colour kernel / frame copy", "ColorKernelTavik/repeats:5/real_time", "FrameCopy/repeats:5/real_time", 3.0 },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

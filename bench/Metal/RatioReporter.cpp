@@ -1,20 +1,25 @@
 #include "RatioReporter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
+    // The fastest repetition: other work on a shared machine only ever adds time.
     for (const auto& run : runs) {
-        if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-            m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            continue;
+        auto [entry, added] = m_seconds.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+        if (!added)
+            entry->second = std::min(entry->second, run.GetAdjustedRealTime());
     }
 }
 
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::printf("\nratios (ours / peer, same run; target in brackets)\n");
+    std::printf("\nratios (ours / peer, fastest repetition of each in this run; target in brackets)\n");
     for (const auto& comparison : m_comparisons) {
         auto ours = m_seconds.find(comparison.ours);
         auto peer = m_seconds.find(comparison.peer);

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Prints the usual table, then one line per comparison: our time over the peer's, both measured
-// in this run (below 1 means we are faster).
+// in this run, each the fastest of its repetitions (below 1 means we are faster).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Comparison {

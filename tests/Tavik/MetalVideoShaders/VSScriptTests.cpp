@@ -74,7 +74,7 @@ TEST(VSScript, KeysOfAnotherShapeAreLeftEmpty)
     EXPECT_TRUE(other.dynamics().empty());
 }
 
-TEST(VSScript, CompilesTheDescribedExampleInOrderWithRepeatsSharingNodes)
+TEST(VSScript, CompilesKernelRepeatSwapKernelWithRepeatsSharingNodes)
 {
     auto clock = ManualClock::install(0);
     VSContext context(MTLCreateSystemDefaultDevice());

@@ -1,0 +1,244 @@
+#include "QuartzCore/CARenderer.h"
+
+#include "Foundation/Clock.h"
+#include "QuartzCore/ShadowBlur.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Pass {
+    CARenderer::Values values;
+    double time;
+};
+
+void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry);
+
+// The layer as it should look in this pass; `holder` keeps a presentation copy alive.
+const CALayer& shownLayer(CALayer& layer, const Pass& pass, std::shared_ptr<CALayer>& holder)
+{
+    if (pass.values == CARenderer::Values::Model || !layer.hasAnimations())
+        return layer;
+    holder = layer.presentationLayerAt(pass.time);
+    return *holder;
+}
+
+CGPath outline(const CALayer& shown)
+{
+    return CGPath::roundedRect(shown.bounds(), shown.cornerRadius(), shown.maskedCorners());
+}
+
+void applyGeometry(const CALayer& shown, CGContext& context)
+{
+    CGRect b = shown.bounds();
+    CGPoint anchor = shown.anchorPoint();
+    context.translateBy(shown.position().x, shown.position().y);
+    context.concatenateCTM(shown.transform().affine());
+    context.translateBy(-(b.origin.x + anchor.x * b.size.width), -(b.origin.y + anchor.y * b.size.height));
+}
+
+// Where the contents image goes in the bounds for the layer's gravity.
+CGRect contentsRect(const CALayer& shown, const CGImage& image)
+{
+    CGRect b = shown.bounds().standardized();
+    CGSize natural { image.width() / shown.contentsScale(), image.height() / shown.contentsScale() };
+    using G = CALayerContentsGravity;
+    switch (shown.contentsGravity()) {
+    case G::Resize:
+        return b;
+    case G::ResizeAspect:
+    case G::ResizeAspectFill: {
+        CGFloat sx = b.width() / natural.width, sy = b.height() / natural.height;
+        CGFloat s = shown.contentsGravity() == G::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+        CGSize size { natural.width * s, natural.height * s };
+        return { b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height };
+    }
+    default:
+        break;
+    }
+    CGFloat x = b.midX() - natural.width / 2, y = b.midY() - natural.height / 2;
+    switch (shown.contentsGravity()) {
+    case G::Top: y = b.minY(); break;
+    case G::Bottom: y = b.maxY() - natural.height; break;
+    case G::Left: x = b.minX(); break;
+    case G::Right: x = b.maxX() - natural.width; break;
+    case G::TopLeft: x = b.minX(), y = b.minY(); break;
+    case G::TopRight: x = b.maxX() - natural.width, y = b.minY(); break;
+    case G::BottomLeft: x = b.minX(), y = b.maxY() - natural.height; break;
+    case G::BottomRight: x = b.maxX() - natural.width, y = b.maxY() - natural.height; break;
+    default: break;
+    }
+    return { x, y, natural.width, natural.height };
+}
+
+// Background, contents, own drawing, sublayers and border, in the layer's own coordinates.
+void drawBody(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
+{
+    bool rounded = shown.cornerRadius() > 0;
+    if (shown.backgroundColor() && shown.backgroundColor()->alpha() > 0) {
+        context.beginPath();
+        context.addPath(outline(shown));
+        context.setFillColor(shown.backgroundColor());
+        context.fillPath();
+    }
+    context.saveGState();
+    if (shown.masksToBounds()) {
+        context.beginPath();
+        context.addPath(rounded ? outline(shown) : CGPath::rect(shown.bounds()));
+        context.clip();
+    }
+    if (shown.contents())
+        context.draw(*shown.contents(), contentsRect(shown, *shown.contents()));
+    const_cast<CALayer&>(shown).drawOwnContent(context);
+    for (CALayer* sublayer : layer.sublayersInDrawingOrder())
+        drawTree(*sublayer, context, pass, true);
+    context.restoreGState();
+
+    if (shown.borderWidth() > 0 && shown.borderColor() && shown.borderColor()->alpha() > 0) {
+        CGFloat w = shown.borderWidth();
+        CGRect inner = shown.bounds().standardized().insetBy(w / 2, w / 2);
+        if (!inner.isNull()) {
+            context.beginPath();
+            context.addPath(CGPath::roundedRect(inner, std::max(0.0, shown.cornerRadius() - w / 2), shown.maskedCorners()));
+            context.setStrokeColor(shown.borderColor());
+            context.setLineWidth(w);
+            context.strokePath();
+        }
+    }
+}
+
+// The area a layer's body covers, in its own coordinates (sublayers may reach outside).
+CGRect coveredArea(const CALayer& layer, const CALayer& shown)
+{
+    CGRect area = shown.bounds();
+    if (shown.masksToBounds())
+        return area;
+    for (const auto& sublayer : layer.sublayers())
+        area = area.unionWith(sublayer->frame());
+    return area;
+}
+
+void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
+{
+    cairo_t* cr = context.cairo();
+    CGAffineTransform ctm = context.ctm();
+    CGFloat deviceScale = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+    if (!(deviceScale > 0))
+        return;
+    // The blur radius is taken as the standard deviation of the Gaussian.
+    CGFloat sigma = shown.shadowRadius() * deviceScale;
+    int pad = static_cast<int>(std::ceil(3 * sigma)) + 2;
+    CGRect source = shown.shadowPath() ? shown.shadowPath()->boundingBox() : coveredArea(layer, shown);
+    if (source.isNull() || source.isEmpty())
+        return;
+    CGRect device = ctm.apply(source).integral().insetBy(-pad, -pad);
+    CGSize offset = CGAffineTransform { ctm.a, ctm.b, ctm.c, ctm.d, 0, 0 }.apply(shown.shadowOffset());
+
+    // Only the part that can reach the visible area is worth computing.
+    double cx0, cy0, cx1, cy1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    CGRect visible = CGRect { cx0, cy0, cx1 - cx0, cy1 - cy0 }.offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
+    device = device.intersection(visible).integral();
+    if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
+        return;
+
+    auto width = static_cast<int>(device.width()), height = static_cast<int>(device.height());
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    {
+        cairo_t* maskCairo = cairo_create(mask);
+        cairo_translate(maskCairo, -device.minX(), -device.minY());
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx, ctm.ty);
+        cairo_transform(maskCairo, &m);
+        auto maskContext = CGContext::wrap(maskCairo);
+        cairo_destroy(maskCairo);
+        if (shown.shadowPath()) {
+            maskContext->beginPath();
+            maskContext->addPath(*shown.shadowPath());
+            maskContext->setFillColor(CGColor::makeGray(0, 1));
+            maskContext->fillPath();
+        } else {
+            drawBody(layer, shown, *maskContext, pass);
+        }
+    }
+    cairo_surface_flush(mask);
+    blurAlpha(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+        static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), sigma);
+    cairo_surface_mark_dirty(mask);
+
+    const CGColorRef& color = shown.shadowColor();
+    auto unit = [](CGFloat v) { return std::clamp(v, 0.0, 1.0); };
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, unit(color->red()), unit(color->green()), unit(color->blue()),
+        unit(color->alpha()) * shown.shadowOpacity() * context.alpha());
+    cairo_mask_surface(cr, mask, device.minX() + offset.width, device.minY() + offset.height);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
+{
+    layer.displayIfNeeded();
+    layer.setHasBeenRendered();
+    std::shared_ptr<CALayer> holder;
+    const CALayer& shown = shownLayer(layer, pass, holder);
+    if (shown.isHidden() || shown.opacity() <= 0)
+        return;
+    context.saveGState();
+    if (ownGeometry)
+        applyGeometry(shown, context);
+    bool grouped = shown.opacity() < 1;
+    if (grouped)
+        cairo_push_group(context.cairo());
+    bool hasShadow = shown.shadowOpacity() > 0 && shown.shadowColor() && shown.shadowColor()->alpha() > 0;
+    if (hasShadow)
+        drawShadow(layer, shown, context, pass);
+    drawBody(layer, shown, context, pass);
+    if (grouped) {
+        cairo_pop_group_to_source(context.cairo());
+        cairo_paint_with_alpha(context.cairo(), shown.opacity());
+    }
+    context.restoreGState();
+}
+
+}
+
+namespace CARenderer {
+
+void render(CALayer& layer, CGContext& context, Values values, double time) { drawTree(layer, context, { values, time }, true); }
+
+void renderContent(CALayer& layer, CGContext& context, Values values, double time)
+{
+    context.saveGState();
+    context.translateBy(-layer.bounds().origin.x, -layer.bounds().origin.y);
+    drawTree(layer, context, { values, time }, false);
+    context.restoreGState();
+}
+
+CGImageRef renderImage(CALayer& layer, CGFloat scale, Values values)
+{
+    CGRect b = layer.bounds().standardized();
+    if (!(scale > 0) || !std::isfinite(scale))
+        return nullptr;
+    auto width = static_cast<std::size_t>(std::ceil(b.width() * scale));
+    auto height = static_cast<std::size_t>(std::ceil(b.height() * scale));
+    auto context = CGContext::makeBitmap(width, height, scale);
+    if (!context)
+        return nullptr;
+    renderContent(layer, *context, values, Clock::seconds());
+    return context->bitmap();
+}
+
+}
+
+void CALayer::renderInContext(CGContext& context)
+{
+    CARenderer::renderContent(*this, context, CARenderer::Values::Model, Clock::seconds());
+}

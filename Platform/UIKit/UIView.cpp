@@ -1,0 +1,222 @@
+#include "UIKit/UIView.h"
+
+#include "QuartzCore/CARenderer.h"
+#include "UIKit/UIGraphics.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIViewAnimation.h"
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<UIViewLayoutEngine>& engine()
+{
+    static std::shared_ptr<UIViewLayoutEngine> current;
+    return current;
+}
+
+CALayerContentsGravity gravityOf(UIViewContentMode mode)
+{
+    using M = UIViewContentMode;
+    using G = CALayerContentsGravity;
+    switch (mode) {
+    case M::ScaleAspectFit: return G::ResizeAspect;
+    case M::ScaleAspectFill: return G::ResizeAspectFill;
+    case M::Center: return G::Center;
+    case M::Top: return G::Top;
+    case M::Bottom: return G::Bottom;
+    case M::Left: return G::Left;
+    case M::Right: return G::Right;
+    case M::TopLeft: return G::TopLeft;
+    case M::TopRight: return G::TopRight;
+    case M::BottomLeft: return G::BottomLeft;
+    case M::BottomRight: return G::BottomRight;
+    default: return G::Resize;
+    }
+}
+
+}
+
+UIView::UIView(const CGRect& frame)
+    : UIView(frame, CALayer::make())
+{
+}
+
+UIView::UIView(const CGRect& frame, CALayerRef layer)
+    : m_layer(layer ? std::move(layer) : CALayer::make())
+{
+    m_layer->setDelegate(this);
+    m_layer->setContentsScale(UIScreen::main()->scale());
+    m_layer->setNeedsDisplay();
+    UIView::performWithoutAnimation([&] { m_layer->setFrame(frame); });
+}
+
+UIView::~UIView()
+{
+    m_layer->setDelegate(nullptr);
+    for (auto& subview : m_subviews)
+        subview->m_superview.reset();
+}
+
+void UIView::setFrame(const CGRect& frame)
+{
+    CGSize oldSize = bounds().size;
+    m_layer->setFrame(frame);
+    boundsSizeMayHaveChanged(oldSize);
+}
+
+void UIView::setBounds(const CGRect& bounds)
+{
+    CGSize oldSize = this->bounds().size;
+    m_layer->setBounds(bounds);
+    boundsSizeMayHaveChanged(oldSize);
+}
+
+void UIView::boundsSizeMayHaveChanged(CGSize oldSize)
+{
+    if (bounds().size == oldSize)
+        return;
+    setNeedsLayout();
+    if (m_contentMode == UIViewContentMode::Redraw)
+        m_layer->setNeedsDisplay();
+}
+
+void UIView::setBackgroundColor(UIColorRef color)
+{
+    m_backgroundColor = color;
+    m_layer->setBackgroundColor(color ? color->cgColor() : nullptr);
+}
+
+void UIView::setContentMode(UIViewContentMode mode)
+{
+    m_contentMode = mode;
+    m_layer->setContentsGravity(gravityOf(mode));
+}
+
+UIColorRef UIView::tintColor() const
+{
+    for (const UIView* view = this; view; view = view->m_superview.lock().get()) {
+        if (view->m_tintColor)
+            return view->m_tintColor;
+    }
+    return UIColor::systemBlue();
+}
+
+void UIView::setTintColor(UIColorRef color)
+{
+    m_tintColor = std::move(color);
+    propagateTintChange();
+}
+
+void UIView::propagateTintChange()
+{
+    tintColorDidChange();
+    for (auto& subview : m_subviews) {
+        if (!subview->m_tintColor)
+            subview->propagateTintChange();
+    }
+}
+
+void UIView::setLayoutEngine(std::shared_ptr<UIViewLayoutEngine> layoutEngine) { engine() = std::move(layoutEngine); }
+UIViewLayoutEngine* UIView::layoutEngine() { return engine().get(); }
+
+void UIView::layoutIfNeeded()
+{
+    if (auto current = engine())
+        current->solve(*this);
+    layoutSubtree();
+}
+
+void UIView::layoutSubtree()
+{
+    // Null for a view not made as a shared object; it then has no owner to lose during the pass.
+    auto keep = weak_from_this().lock();
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        layoutSubviews();
+    }
+    // A copy: layoutSubviews of a child may add or remove siblings.
+    auto children = m_subviews;
+    for (auto& subview : children)
+        subview->layoutSubtree();
+}
+
+void UIView::layoutSubviews()
+{
+    if (auto current = engine())
+        current->apply(*this);
+}
+
+void UIView::sizeToFit()
+{
+    CGSize size = sizeThatFits(bounds().size);
+    CGRect f = frame();
+    setFrame({ f.origin, size });
+}
+
+void UIView::invalidateIntrinsicContentSize()
+{
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+    setNeedsLayout();
+}
+
+void UIView::setNeedsDisplay() { m_layer->setNeedsDisplay(); }
+
+void UIView::draw(const CGRect&) { }
+
+void UIView::drawLayer(CALayer&, CGContext& context)
+{
+    UIGraphicsPushContext(CGContext::wrap(context.cairo()));
+    draw(bounds());
+    UIGraphicsPopContext();
+}
+
+std::optional<std::shared_ptr<CAAnimation>> UIView::actionForLayer(CALayer&, const std::string& key)
+{
+    // Outside an animation block a view's layer changes at once.
+    return viewAnimationForKey(key);
+}
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point)
+{
+    if (!m_userInteractionEnabled || isHidden() || alpha() < 0.01 || !pointInside(point))
+        return nullptr;
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        auto subview = *it;
+        if (auto hit = subview->hitTest(subview->convertPointFromView(point, this)))
+            return hit;
+    }
+    return weak_from_this().lock();
+}
+
+CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const
+{
+    return m_layer->convertPointToLayer(point, view ? view->m_layer.get() : nullptr);
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const UIView* view) const
+{
+    return m_layer->convertPointFromLayer(point, view ? view->m_layer.get() : nullptr);
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const
+{
+    return m_layer->convertRectToLayer(rect, view ? view->m_layer.get() : nullptr);
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const
+{
+    if (!view) {
+        CGPoint origin = convertPointFromView(rect.origin, nullptr);
+        CGPoint corner = convertPointFromView({ rect.maxX(), rect.maxY() }, nullptr);
+        return CGRect { origin, { corner.x - origin.x, corner.y - origin.y } }.standardized();
+    }
+    return view->convertRectToView(rect, this);
+}
+
+CGImageRef UIView::renderImage(CGFloat scale)
+{
+    layoutIfNeeded();
+    return CARenderer::renderImage(*m_layer, scale > 0 ? scale : UIScreen::main()->scale());
+}
