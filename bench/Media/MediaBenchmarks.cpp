@@ -1,10 +1,13 @@
-// Reading H.264 to BGRA and writing BGRA to H.264, each beside the ffmpeg command doing the same
+// Reading H.264 to BGRA textures and writing BGRA to H.264, each beside the ffmpeg command doing the same
 // work on the same data in the same run; the counters give both frame rates and their ratio.
 
 #include "AVFoundation/AVAssetReader.h"
 #include "AVFoundation/AVAssetWriter.h"
 #include "AVFoundation/AVAssetWriterInputPixelBufferAdaptor.h"
 #include "AVFoundation/AVMediaFormat.h"
+#include "CoreVideo/CVMetalTextureCache.h"
+#include "Metal/MTLDevice.h"
+#include "Metal/MTLTexture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,9 +88,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Ours: decodes every frame of the movie to BGRA pixel buffers. Returns the frame count.
+// Ours: decodes every frame of the movie to BGRA textures, as the export's reader does.
+// Returns the frame count.
 std::int64_t readMovie(const Inputs& in)
 {
+    auto cache = CVMetalTextureCache::make(MTLCreateSystemDefaultDevice());
     auto asset = AVURLAsset::make(in.movie.string());
     auto reader = AVAssetReader::make(asset);
     auto output = AVAssetReaderTrackOutput::make(asset->tracksWithMediaType(AVMediaTypeVideo).at(0),
@@ -96,7 +101,10 @@ std::int64_t readMovie(const Inputs& in)
     reader->startReading();
     std::int64_t frames = 0;
     while (auto sample = output->copyNextSampleBuffer()) {
-        benchmark::DoNotOptimize(sample->imageBuffer()->baseAddress());
+        auto image = sample->imageBuffer();
+        CVMetalTextureRef texture;
+        cache->createTextureFromImage(image, MTLPixelFormatBGRA8Unorm, image->width(), image->height(), 0, &texture);
+        benchmark::DoNotOptimize(texture->texture()->bytes());
         ++frames;
     }
     return frames;
