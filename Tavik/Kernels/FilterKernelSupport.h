@@ -16,8 +16,9 @@ inline float smoothstep(float edge0, float edge1, float x)
 
 inline float fract(float x) { return x - std::floor(x); }
 
-// A time value a kernel can compute with: NaN and infinities read as zero.
-inline float finiteOr0(float x) { return std::isfinite(x) ? x : 0.0f; }
+// A value a kernel can compute with and turn into whole numbers: NaN and infinities read as
+// zero, and anything beyond a million (eleven days of video) is held there.
+inline float finiteOr0(float x) { return std::isfinite(x) ? std::clamp(x, -1e6f, 1e6f) : 0.0f; }
 
 // Repeatable noise in [0, 1) from integer coordinates and a seed.
 inline float hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed)

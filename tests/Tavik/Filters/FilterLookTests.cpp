@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tavik;
 
 namespace {
@@ -163,4 +165,18 @@ TEST(FilterCatalogue, MotionFiltersSeeWhatMoved)
         EXPECT_NEAR(colourAt(*trail, 5, 5).r, colourAt(*still, 5, 5).r, 1);
     }
     Clock::setCurrent(nullptr);
+}
+
+// The time comes from outside (a video's clock, a closure): no value of it may break a kernel.
+TEST(FilterCatalogue, TimeKernelsTakeAnyTime)
+{
+    auto frame = fixedFrame();
+    ASSERT_TRUE(frame);
+    for (MetalShader shader : { MetalShader::colorKernel, MetalShader::mellowRainbow, MetalShader::glitchPixel,
+             MetalShader::glitchSnake, MetalShader::retroCRT, MetalShader::sinwaveGlitchEffect, MetalShader::vhsFilter })
+        for (float time : { -3.5f, 0.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() }) {
+            auto picture = renderFilter(shader, *frame, time);
+            ASSERT_TRUE(picture) << rawValue(shader) << " " << time;
+            EXPECT_EQ(picture->width(), frame->width());
+        }
 }
