@@ -1,0 +1,11 @@
+{
+  "pipeline": [
+    {
+      "name": "halftoneDots",
+      "attr": {
+        "cell": 9,
+        "angle": 0.4
+      }
+    }
+  ]
+}

@@ -1,0 +1,10 @@
+{
+  "pipeline": [
+    {
+      "name": "dotMatrix",
+      "attr": {
+        "cell": 12
+      }
+    }
+  ]
+}
