@@ -1,5 +1,7 @@
 #include "Tavik/CommandLine/CommandLine.h"
 
+#include "Tavik/CommandLine/CatalogueCommands.h"
+
 #include <cstdio>
 
 namespace tavik {
@@ -24,7 +26,10 @@ std::string usage()
 const std::vector<Command>& commands()
 {
     // Subcommands join this table as they are built.
-    static const std::vector<Command> table {};
+    static const std::vector<Command> table {
+        filtersCommand(),
+        renderCommand(),
+    };
     return table;
 }
 

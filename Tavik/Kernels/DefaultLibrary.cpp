@@ -1,5 +1,6 @@
 #include "Tavik/Kernels/DefaultLibrary.h"
 
+#include "Tavik/Kernels/FilterKernels.h"
 #include "Tavik/Kernels/Kernels.h"
 
 #include "Metal/MTLLibrary.h"
@@ -21,6 +22,29 @@ void installDefaultLibrary()
                  Entry { "gain", kernels::gain },
                  Entry { "mix", kernels::mix },
                  Entry { "difference", kernels::difference },
+                 Entry { "posterize", kernels::posterize },
+                 Entry { "threeTone", kernels::threeTone },
+                 Entry { "colorGrade", kernels::colorGrade },
+                 Entry { "colorVision", kernels::colorVision },
+                 Entry { "vaporwave", kernels::vaporwave },
+                 Entry { "mellowRainbow", kernels::mellowRainbow },
+                 Entry { "highPass", kernels::highPass },
+                 Entry { "overlay", kernels::overlay },
+                 Entry { "screen", kernels::screen },
+                 Entry { "inkEdges", kernels::inkEdges },
+                 Entry { "motionHighlight", kernels::motionHighlight },
+                 Entry { "skinSmooth", kernels::skinSmooth },
+                 Entry { "pencilSketch", kernels::pencilSketch },
+                 Entry { "halftoneDots", kernels::halftoneDots },
+                 Entry { "dotMatrix", kernels::dotMatrix },
+                 Entry { "mosaicTiles", kernels::mosaicTiles },
+                 Entry { "channelOffset", kernels::channelOffset },
+                 Entry { "glitchPixel", kernels::glitchPixel },
+                 Entry { "glitchSnake", kernels::glitchSnake },
+                 Entry { "sinwaveGlitchEffect", kernels::sinwaveGlitchEffect },
+                 Entry { "vignette", kernels::vignette },
+                 Entry { "retroCRT", kernels::retroCRT },
+                 Entry { "vhsFilter", kernels::vhsFilter },
              })
             MTLLibrary::registerDefaultKernel(entry.name, entry.kernel);
     });

@@ -1,0 +1,146 @@
+#include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/FilterKernels.h"
+
+namespace tavik::kernels {
+
+#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
+
+namespace {
+
+inline float lum(const PixelSpan& p, std::size_t i) { return 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i]; }
+
+template<typename Body>
+[[gnu::always_inline]] inline void blend(const MTLKernelArguments& arguments, const MTLThreadRect& rect, Body body)
+{
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), arguments.texture(2), body);
+}
+
+}
+
+// Top: a blur of the picture below. The detail the blur took away, around "tint", times "gain".
+TAVIK_KERNEL void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float gain = arguments.floatAt(3, 0, 3);
+    float4 tint = colourAt(arguments, 4, { 0.5f, 0.5f, 0.5f, 1 });
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            float detail = (lum(below, i) - lum(top, i)) * gain;
+            top.r[i] = tint.r + detail;
+            top.g[i] = tint.g + detail;
+            top.b[i] = tint.b + detail;
+            top.a[i] = 1;
+        }
+    });
+}
+
+// Top: colour; below: a detail layer around mid-grey that darkens or lightens it.
+TAVIK_KERNEL void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            float d = below.r[i];
+            float dark = 2 * d;
+            float light = 2 * d - 1;
+            top.r[i] = d < 0.5f ? top.r[i] * dark : top.r[i] + (1 - top.r[i]) * light;
+            top.g[i] = d < 0.5f ? top.g[i] * dark : top.g[i] + (1 - top.g[i]) * light;
+            top.b[i] = d < 0.5f ? top.b[i] * dark : top.b[i] + (1 - top.b[i]) * light;
+        }
+    });
+}
+
+// Light added to light: neither source can darken the other.
+TAVIK_KERNEL void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            top.r[i] = 1 - (1 - top.r[i]) * (1 - below.r[i]);
+            top.g[i] = 1 - (1 - top.g[i]) * (1 - below.g[i]);
+            top.b[i] = 1 - (1 - top.b[i]) * (1 - below.b[i]);
+            top.a[i] = 1;
+        }
+    });
+}
+
+// Top: edge strength; below: colour. Strong edges are drawn in "ink" above "threshold".
+TAVIK_KERNEL void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float threshold = arguments.floatAt(3, 0, 0.25f);
+    float4 ink = colourAt(arguments, 4, { 0.05f, 0.04f, 0.08f, 1 });
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            float k = smoothstep(threshold, threshold * 2, top.r[i]);
+            top.r[i] = below.r[i] + (ink.r - below.r[i]) * k;
+            top.g[i] = below.g[i] + (ink.g - below.g[i]) * k;
+            top.b[i] = below.b[i] + (ink.b - below.b[i]) * k;
+            top.a[i] = 1;
+        }
+    });
+}
+
+// Top: the difference to the last frame; below: the frame, dimmed to grey so that what moved,
+// painted in "colour", stands out.
+TAVIK_KERNEL void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float threshold = arguments.floatAt(3, 0, 0.06f);
+    float4 colour = colourAt(arguments, 4, { 1, 0.86f, 0, 1 });
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            float moved = smoothstep(threshold, threshold * 2.5f, std::max(top.r[i], std::max(top.g[i], top.b[i])));
+            float grey = lum(below, i) * 0.4f;
+            top.r[i] = grey + (colour.r - grey) * moved;
+            top.g[i] = grey + (colour.g - grey) * moved;
+            top.b[i] = grey + (colour.b - grey) * moved;
+            top.a[i] = 1;
+        }
+    });
+}
+
+// Top: a blur of the picture below. Skin-coloured, even areas take the blur by "amount"; edges and
+// other colours keep their detail.
+TAVIK_KERNEL void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float amount = arguments.floatAt(3, 0, 0.85f);
+    blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
+        for (std::size_t i = 0; i < top.count; ++i) {
+            float r = below.r[i], g = below.g[i], b = below.b[i];
+            float skin = smoothstep(0.02f, 0.1f, r - g) * smoothstep(0.0f, 0.06f, g - b) * smoothstep(0.2f, 0.35f, r);
+            float edge = std::abs(lum(below, i) - lum(top, i));
+            float k = amount * skin * (1 - smoothstep(0.04f, 0.15f, edge));
+            // A little warm light, as a retouch would add.
+            top.r[i] = (r + (top.r[i] - r) * k) * 1.04f + 0.02f;
+            top.g[i] = (g + (top.g[i] - g) * k) * 1.02f + 0.02f;
+            top.b[i] = b + (top.b[i] - b) * k + 0.01f;
+            top.a[i] = 1;
+        }
+    });
+}
+
+// Top: edge strength; below: the picture. Graphite lines on paper, hatched where the picture is dark.
+TAVIK_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float strength = arguments.floatAt(3, 0, 2.5f);
+    float4 paper = colourAt(arguments, 4, { 0.97f, 0.95f, 0.9f, 1 });
+    float4 graphite = { 0.22f, 0.22f, 0.26f, 1 };
+    const MTLTexture* edges = arguments.texture(0);
+    const MTLTexture* picture = arguments.texture(1);
+    PixelSpan shade;
+    forEachSpanPosition(rect, arguments.texture(2), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        loadSpan(edges, x, y, p);
+        shade.count = p.count;
+        loadSpan(picture, x, y, shade);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float l = lum(shade, i);
+            // Two crossing hatch directions, the second only in the darkest parts.
+            std::size_t px = x + i;
+            float hatch = ((px + y) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
+                + ((px + 2 * 7 - y % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
+            float k = mtl::clamp01(p.r[i] * strength + hatch * 0.6f);
+            p.r[i] = paper.r + (graphite.r - paper.r) * k;
+            p.g[i] = paper.g + (graphite.g - paper.g) * k;
+            p.b[i] = paper.b + (graphite.b - paper.b) * k;
+            p.a[i] = 1;
+        }
+    });
+}
+
+}

@@ -1,0 +1,102 @@
+#include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/FilterKernels.h"
+
+namespace tavik::kernels {
+
+#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
+
+namespace {
+
+// Red read `split` pixels to the right, blue as far to the left, everything shifted by `shift`.
+inline float4 splitChannels(const MTLTexture* source, long x, long y, long shift, long split)
+{
+    float4 red = fetch(source, x + shift + split, y);
+    float4 centre = fetch(source, x + shift, y);
+    float4 blue = fetch(source, x + shift - split, y);
+    return { red.r, centre.g, blue.b, 1 };
+}
+
+}
+
+// "amount": pixels between the red, green and blue images; "angle": their direction in radians.
+TAVIK_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    const MTLTexture* source = arguments.texture(0);
+    float amount = std::clamp(finiteOr0(arguments.floatAt(2, 0, 8)), -256.0f, 256.0f);
+    float angle = finiteOr0(arguments.floatAt(3, 0, 0));
+    long dx = std::lround(amount * std::cos(angle)), dy = std::lround(amount * std::sin(angle));
+    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        auto ly = static_cast<long>(y);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            auto lx = static_cast<long>(x + i);
+            put(p, i, { fetch(source, lx + dx, ly + dy).r, fetch(source, lx, ly).g, fetch(source, lx - dx, ly - dy).b, 1 });
+        }
+    });
+}
+
+// "time": eight times a second a new set of blocks jumps sideways with split, crushed colour.
+TAVIK_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    const MTLTexture* source = arguments.texture(0);
+    auto step = static_cast<std::uint32_t>(static_cast<long>(std::floor(finiteOr0(arguments.floatAt(2, 0, 0)) * 8)));
+    constexpr std::size_t blockWidth = 48, blockHeight = 16;
+    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        auto by = static_cast<std::uint32_t>(y / blockHeight);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            auto bx = static_cast<std::uint32_t>((x + i) / blockWidth);
+            float chance = hash01(bx, by, step);
+            auto lx = static_cast<long>(x + i);
+            auto ly = static_cast<long>(y);
+            if (chance > 0.16f) {
+                put(p, i, fetch(source, lx, ly));
+                continue;
+            }
+            long jump = std::lround((hash01(by, step, 7) - 0.5f) * 160);
+            float4 c = splitChannels(source, lx + jump, ly, 0, 6);
+            // Fewer colour levels, as a damaged stream decodes.
+            c = { std::floor(c.r * 4) / 4, std::floor(c.g * 4) / 4, std::floor(c.b * 4) / 4, 1 };
+            put(p, i, chance < 0.04f ? float4 { c.b, c.r, c.g, 1 } : c);
+        }
+    });
+}
+
+// "time": a wave of sideways slips that winds down the picture like a snake.
+TAVIK_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    const MTLTexture* source = arguments.texture(0);
+    MTLTexture* destination = arguments.texture(1);
+    if (!destination)
+        return;
+    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    float height = static_cast<float>(destination->height());
+    forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        float v = static_cast<float>(y) / height;
+        // The body: a band that travels down once every three seconds.
+        float body = smoothstep(0.18f, 0.0f, std::abs(fract(v - time / 3) - 0.5f) - 0.1f);
+        float wave = std::sin(v * 60 + time * 9) * 40 * body;
+        long split = std::lround(10 * body);
+        for (std::size_t i = 0; i < p.count; ++i)
+            put(p, i, splitChannels(source, static_cast<long>(x + i), static_cast<long>(y), std::lround(wave), split));
+    });
+}
+
+// "time": the whole picture sways on a sine, its colours parting at the swing's peaks.
+TAVIK_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    const MTLTexture* source = arguments.texture(0);
+    MTLTexture* destination = arguments.texture(1);
+    if (!destination)
+        return;
+    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    float height = static_cast<float>(destination->height());
+    float pulse = 0.35f + 0.65f * std::abs(std::sin(time * 1.7f));
+    forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        float v = static_cast<float>(y) / height;
+        float sway = std::sin(v * 25 + time * 6) * 18 * pulse;
+        long split = std::lround(std::abs(sway) * 0.4f);
+        for (std::size_t i = 0; i < p.count; ++i)
+            put(p, i, splitChannels(source, static_cast<long>(x + i), static_cast<long>(y), std::lround(sway), split));
+    });
+}
+
+}

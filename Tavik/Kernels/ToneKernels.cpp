@@ -1,0 +1,134 @@
+#include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/FilterKernels.h"
+
+#include <array>
+#include <numbers>
+
+namespace tavik::kernels {
+
+#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
+
+// "levels": steps per channel.
+TAVIK_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float steps = std::max(1.0f, arguments.floatAt(2, 0, 5) - 1);
+    float inverse = 1 / steps;
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            p.r[i] = std::floor(p.r[i] * steps + 0.5f) * inverse;
+            p.g[i] = std::floor(p.g[i] * steps + 0.5f) * inverse;
+            p.b[i] = std::floor(p.b[i] * steps + 0.5f) * inverse;
+        }
+    });
+}
+
+// "dark", "middle", "light": the three inks; "thresholds": the brightness where they change.
+TAVIK_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float4 dark = colourAt(arguments, 2, { 0, 0.2f, 0.33f, 1 });
+    float4 middle = colourAt(arguments, 3, { 0.84f, 0.1f, 0.13f, 1 });
+    float4 light = colourAt(arguments, 4, { 0.99f, 0.9f, 0.66f, 1 });
+    float low = arguments.floatAt(5, 0, 0.35f);
+    float high = arguments.floatAt(5, 1, 0.6f);
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float l = 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i];
+            float4 ink = l < low ? dark : (l < high ? middle : light);
+            p.r[i] = ink.r;
+            p.g[i] = ink.g;
+            p.b[i] = ink.b;
+        }
+    });
+}
+
+// "shadows" and "highlights": what black and white become; "saturation", "contrast" around mid-grey.
+TAVIK_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float4 shadows = colourAt(arguments, 2, { 0, 0, 0, 1 });
+    float4 highlights = colourAt(arguments, 3, { 1, 1, 1, 1 });
+    float saturation = arguments.floatAt(4, 0, 1);
+    float contrast = arguments.floatAt(5, 0, 1);
+    float4 span = highlights - shadows;
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float l = 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i];
+            float r = mtl::clamp01((l + (p.r[i] - l) * saturation - 0.5f) * contrast + 0.5f);
+            float g = mtl::clamp01((l + (p.g[i] - l) * saturation - 0.5f) * contrast + 0.5f);
+            float b = mtl::clamp01((l + (p.b[i] - l) * saturation - 0.5f) * contrast + 0.5f);
+            p.r[i] = shadows.r + r * span.r;
+            p.g[i] = shadows.g + g * span.g;
+            p.b[i] = shadows.b + b * span.b;
+        }
+    });
+}
+
+// "matrix": 3 × 3, row by row, applied to linear light; the identity by default.
+TAVIK_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    std::array<float, 9> m;
+    for (std::size_t k = 0; k < 9; ++k)
+        m[k] = arguments.floatAt(2, k, k % 4 == 0 ? 1.0f : 0.0f);
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            // Squares and roots stand in for the display curve: close, and cheap.
+            float r = p.r[i] * p.r[i];
+            float g = p.g[i] * p.g[i];
+            float b = p.b[i] * p.b[i];
+            p.r[i] = std::sqrt(mtl::clamp01(m[0] * r + m[1] * g + m[2] * b));
+            p.g[i] = std::sqrt(mtl::clamp01(m[3] * r + m[4] * g + m[5] * b));
+            p.b[i] = std::sqrt(mtl::clamp01(m[6] * r + m[7] * g + m[8] * b));
+        }
+    });
+}
+
+// "shift" in [0, 1] slides brightness along a purple, pink and cyan ramp; "mix": how much of it.
+TAVIK_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    float shift = finiteOr0(arguments.floatAt(2, 0, 0));
+    float amount = arguments.floatAt(3, 0, 0.75f);
+    const float4 stops[3] = { { 0.18f, 0.02f, 0.35f, 1 }, { 1.0f, 0.33f, 0.74f, 1 }, { 0.35f, 0.96f, 1.0f, 1 } };
+    std::array<float4, 256> ramp;
+    for (std::size_t k = 0; k < ramp.size(); ++k) {
+        float t = mtl::clamp01(static_cast<float>(k) / 255.0f * 0.8f + shift * 0.4f - 0.1f) * 2;
+        ramp[k] = t < 1 ? mtl::mix(stops[0], stops[1], t) : mtl::mix(stops[1], stops[2], t - 1);
+    }
+    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float l = 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i];
+            const float4& c = ramp[static_cast<std::size_t>(mtl::toLevel(l))];
+            p.r[i] += (c.r - p.r[i]) * amount;
+            p.g[i] += (c.g - p.g[i]) * amount;
+            p.b[i] += (c.b - p.b[i]) * amount;
+        }
+    });
+}
+
+// "time": soft rainbow bands drifting across the picture diagonally.
+TAVIK_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    const MTLTexture* source = arguments.texture(0);
+    MTLTexture* destination = arguments.texture(1);
+    if (!destination)
+        return;
+    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    std::array<float4, 256> hues;
+    for (std::size_t k = 0; k < hues.size(); ++k) {
+        float h = static_cast<float>(k) / 256.0f * 2 * std::numbers::pi_v<float>;
+        hues[k] = { 0.6f + 0.4f * std::cos(h), 0.6f + 0.4f * std::cos(h - 2.094f), 0.6f + 0.4f * std::cos(h + 2.094f), 1 };
+    }
+    float diagonal = static_cast<float>(destination->width() + destination->height());
+    float phase = fract(time * 0.1f);
+    forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        loadSpan(source, x, y, p);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float t = fract(static_cast<float>(x + i + y) / diagonal * 1.5f - phase);
+            const float4& c = hues[static_cast<std::size_t>(t * 255.0f)];
+            // Soft light keeps the picture's shading under the colour.
+            p.r[i] = p.r[i] * (0.45f + 0.75f * c.r);
+            p.g[i] = p.g[i] * (0.45f + 0.75f * c.g);
+            p.b[i] = p.b[i] * (0.45f + 0.75f * c.b);
+        }
+    });
+}
+
+}

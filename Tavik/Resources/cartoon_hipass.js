@@ -1,0 +1,40 @@
+{
+  "pipeline": [
+    {
+      "name": "fork"
+    },
+    {
+      "name": "fork"
+    },
+    {
+      "name": "gaussian_blur",
+      "attr": {
+        "sigma": 6.0
+      }
+    },
+    {
+      "name": "highPass",
+      "attr": {
+        "gain": 4.0
+      }
+    },
+    {
+      "name": "swap"
+    },
+    {
+      "name": "gaussian_blur",
+      "attr": {
+        "sigma": 2.0
+      }
+    },
+    {
+      "name": "posterize",
+      "attr": {
+        "levels": 6
+      }
+    },
+    {
+      "name": "overlay"
+    }
+  ]
+}

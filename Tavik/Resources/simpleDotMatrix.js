@@ -1,0 +1,16 @@
+{
+  "pipeline": [
+    {
+      "name": "gaussian_blur",
+      "attr": {
+        "sigma": 3.0
+      }
+    },
+    {
+      "name": "dotMatrix",
+      "attr": {
+        "cell": 12
+      }
+    }
+  ]
+}

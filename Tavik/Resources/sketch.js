@@ -1,0 +1,16 @@
+{
+  "pipeline": [
+    {
+      "name": "fork"
+    },
+    {
+      "name": "sobel_mps"
+    },
+    {
+      "name": "pencilSketch",
+      "attr": {
+        "strength": 2.5
+      }
+    }
+  ]
+}

@@ -1,0 +1,13 @@
+{
+  "pipeline": [
+    {
+      "name": "gaussian_blur",
+      "attr": {
+        "sigma": 1.5
+      }
+    },
+    {
+      "name": "threeTone"
+    }
+  ]
+}
