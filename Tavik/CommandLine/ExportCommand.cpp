@@ -226,8 +226,9 @@ int run(const std::vector<std::string>& arguments)
     auto exportURL = presenter->exportURL();
     // The presenter goes before the path is printed, so that its farewell lines come first.
     presenter->setFrameWrittenObserver(nullptr);
+    std::weak_ptr<SharePresenter> released = presenter;
     presenter.reset();
-    NSRunLoop::main()->runUntil([] { return false; }, 0);
+    NSRunLoop::main()->runUntil([&] { return released.expired(); }, 5);
     if (failure || !exportURL)
         return fail(failure.value_or("the export did not finish"), 1);
 
