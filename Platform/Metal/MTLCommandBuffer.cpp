@@ -3,6 +3,8 @@
 #include "Metal/MTLCommandQueue.h"
 #include "Metal/MTLComputeCommandEncoder.h"
 #include "Metal/MTLDevice.h"
+#include "Metal/MTLRenderCommandEncoder.h"
+#include "Metal/MTLRenderPass.h"
 
 MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLCommandQueue> queue)
     : m_queue(std::move(queue))
@@ -19,6 +21,20 @@ std::shared_ptr<MTLComputeCommandEncoder> MTLCommandBuffer::computeCommandEncode
     if (status() != MTLCommandBufferStatusNotEnqueued)
         return nullptr;
     return std::make_shared<MTLComputeCommandEncoder>(shared_from_this());
+}
+
+std::shared_ptr<MTLRenderCommandEncoder> MTLCommandBuffer::renderCommandEncoderWithDescriptor(
+    const MTLRenderPassDescriptor& pass)
+{
+    if (status() != MTLCommandBufferStatusNotEnqueued || !pass.colorAttachments[0].texture)
+        return nullptr;
+    return std::make_shared<MTLRenderCommandEncoder>(shared_from_this(), pass);
+}
+
+void MTLCommandBuffer::presentDrawable(std::shared_ptr<MTLDrawable> drawable)
+{
+    if (drawable)
+        encodeWork([drawable = std::move(drawable)] { drawable->present(); });
 }
 
 void MTLCommandBuffer::encodeWork(std::function<void()> work)

@@ -10,6 +10,9 @@
 
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
+class MTLDrawable;
+class MTLRenderCommandEncoder;
+struct MTLRenderPassDescriptor;
 class MTLDevice;
 
 // Work encoded on the CPU, run on the device thread once committed (in commit order), followed
@@ -25,6 +28,10 @@ public:
 
     // Null once the buffer is committed.
     std::shared_ptr<MTLComputeCommandEncoder> computeCommandEncoder();
+    // Null once the buffer is committed or when the pass has no colour texture.
+    std::shared_ptr<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor& pass);
+    // The drawable is shown once this buffer's work has run, before its other completed handlers.
+    void presentDrawable(std::shared_ptr<MTLDrawable> drawable);
     // How encoders and the performance shaders record their work; ignored once committed.
     void encodeWork(std::function<void()> work);
 

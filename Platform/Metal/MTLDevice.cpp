@@ -5,6 +5,7 @@
 #include "Metal/MTLCommandQueue.h"
 #include "Metal/MTLDeviceThread.h"
 #include "Metal/MTLLibrary.h"
+#include "Metal/MTLRenderPipeline.h"
 #include "Metal/MTLTexture.h"
 
 #include <algorithm>
@@ -72,6 +73,26 @@ std::shared_ptr<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithF
     if (function->functionType() != MTLFunctionTypeKernel || !function->kernel())
         return fail("function is not a kernel");
     return std::make_shared<MTLComputePipelineState>(function);
+}
+
+std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDescriptor(
+    const MTLRenderPipelineDescriptor& descriptor, std::string* error)
+{
+    auto fail = [&](const char* reason) -> std::shared_ptr<MTLRenderPipelineState> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    auto& vertex = descriptor.vertexFunction;
+    auto& fragment = descriptor.fragmentFunction;
+    if (!vertex || vertex->functionType() != MTLFunctionTypeVertex || !vertex->vertex())
+        return fail("no vertex function");
+    if (!fragment || fragment->functionType() != MTLFunctionTypeFragment || !fragment->fragment())
+        return fail("no fragment function");
+    auto format = descriptor.colorAttachments[0].pixelFormat;
+    if (MTLPixelFormatBytesPerPixel(format) != 4)
+        return fail("pixel format cannot be drawn into");
+    return std::make_shared<MTLRenderPipelineState>(vertex, fragment, format);
 }
 
 void MTLDevice::runParallel(std::size_t count, std::size_t grain,

@@ -13,6 +13,8 @@ class MTLComputePipelineState;
 class MTLDeviceThread;
 class MTLFunction;
 class MTLLibrary;
+class MTLRenderPipelineState;
+struct MTLRenderPipelineDescriptor;
 class MTLTexture;
 class MTLTextureDescriptor;
 
@@ -37,6 +39,11 @@ public:
     // Null, with the reason in `error`, for a missing function or one that is not a kernel.
     std::shared_ptr<MTLComputePipelineState> newComputePipelineStateWithFunction(
         const std::shared_ptr<MTLFunction>& function, std::string* error = nullptr);
+
+    // Null, with the reason in `error`, unless the descriptor names a vertex and a fragment function
+    // and a pixel format this device draws into.
+    std::shared_ptr<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(
+        const MTLRenderPipelineDescriptor& descriptor, std::string* error = nullptr);
 
     // Runs body(begin, end) over [0, count) in parallel bands; returns when all are done.
     void runParallel(std::size_t count, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body);

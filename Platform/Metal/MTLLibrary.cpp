@@ -19,6 +19,20 @@ std::shared_ptr<MTLFunction> MTLFunction::makeKernel(std::string name, MTLKernel
     return std::make_shared<MTLFunction>(std::move(name), MTLFunctionTypeKernel, std::move(kernel));
 }
 
+std::shared_ptr<MTLFunction> MTLFunction::makeVertex(std::string name, MTLVertexFunction vertex)
+{
+    auto function = std::make_shared<MTLFunction>(std::move(name), MTLFunctionTypeVertex, nullptr);
+    function->m_vertex = std::move(vertex);
+    return function;
+}
+
+std::shared_ptr<MTLFunction> MTLFunction::makeFragment(std::string name, MTLFragmentFunction fragment)
+{
+    auto function = std::make_shared<MTLFunction>(std::move(name), MTLFunctionTypeFragment, nullptr);
+    function->m_fragment = std::move(fragment);
+    return function;
+}
+
 MTLFunction::MTLFunction(std::string name, MTLFunctionType type, MTLKernelFunction kernel)
     : m_name(std::move(name))
     , m_functionType(type)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Metal/MTLKernel.h"
+#include "Metal/MTLRenderFunctions.h"
 
 #include <map>
 #include <memory>
@@ -16,10 +17,14 @@ enum MTLFunctionType : std::uint32_t {
 class MTLFunction {
 public:
     static std::shared_ptr<MTLFunction> makeKernel(std::string name, MTLKernelFunction kernel);
+    static std::shared_ptr<MTLFunction> makeVertex(std::string name, MTLVertexFunction vertex);
+    static std::shared_ptr<MTLFunction> makeFragment(std::string name, MTLFragmentFunction fragment);
 
     const std::string& name() const { return m_name; }
     MTLFunctionType functionType() const { return m_functionType; }
     const MTLKernelFunction& kernel() const { return m_kernel; }
+    const MTLVertexFunction& vertex() const { return m_vertex; }
+    const MTLFragmentFunction& fragment() const { return m_fragment; }
 
     MTLFunction(std::string name, MTLFunctionType type, MTLKernelFunction kernel);
 
@@ -27,6 +32,8 @@ private:
     std::string m_name;
     MTLFunctionType m_functionType;
     MTLKernelFunction m_kernel;
+    MTLVertexFunction m_vertex;
+    MTLFragmentFunction m_fragment;
 };
 
 // A set of functions by name. The device's default library holds the functions compiled into

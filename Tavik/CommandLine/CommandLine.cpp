@@ -1,6 +1,7 @@
 #include "Tavik/CommandLine/CommandLine.h"
 
 #include "Tavik/CommandLine/CatalogueCommands.h"
+#include "Tavik/CommandLine/ExportCommand.h"
 
 #include <cstdio>
 
@@ -29,6 +30,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table {
         filtersCommand(),
         renderCommand(),
+        exportCommand(),
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "Tavik/Kernels/FilterKernels.h"
 #include "Tavik/Kernels/Kernels.h"
+#include "Tavik/Kernels/RenderFunctions.h"
 
 #include "Metal/MTLLibrary.h"
 
@@ -47,6 +48,8 @@ void installDefaultLibrary()
                  Entry { "vhsFilter", kernels::vhsFilter },
              })
             MTLLibrary::registerDefaultKernel(entry.name, entry.kernel);
+        MTLLibrary::registerDefaultFunction(MTLFunction::makeVertex("basic_vertex", kernels::basicVertex));
+        MTLLibrary::registerDefaultFunction(MTLFunction::makeFragment("basic_fragment", kernels::basicFragment));
     });
 }
 

@@ -1,0 +1,101 @@
+#include "Metal/MTLRenderCommandEncoder.h"
+
+#include "Metal/MTLCommandBuffer.h"
+#include "Metal/MTLLibrary.h"
+#include "Metal/MTLRasterizer.h"
+#include "Metal/MTLRenderPipeline.h"
+#include "Metal/MTLTexture.h"
+
+#include <cstring>
+
+namespace {
+
+std::uint8_t clearByte(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 1)
+        return 255;
+    return static_cast<std::uint8_t>(value * 255.0 + 0.5);
+}
+
+void clear(MTLTexture& texture, MTLClearColor colour)
+{
+    bool blueFirst = texture.pixelFormat() == MTLPixelFormatBGRA8Unorm;
+    std::uint8_t pixel[4] = { clearByte(blueFirst ? colour.blue : colour.red), clearByte(colour.green),
+        clearByte(blueFirst ? colour.red : colour.blue), clearByte(colour.alpha) };
+    for (std::size_t y = 0; y < texture.height(); ++y) {
+        std::uint8_t* row = texture.row(y);
+        for (std::size_t x = 0; x < texture.width(); ++x)
+            std::memcpy(row + x * 4, pixel, 4);
+    }
+}
+
+}
+
+MTLRenderCommandEncoder::MTLRenderCommandEncoder(std::shared_ptr<MTLCommandBuffer> commandBuffer,
+    const MTLRenderPassDescriptor& pass)
+    : m_commandBuffer(std::move(commandBuffer))
+    , m_target(pass.colorAttachments[0].texture)
+{
+    if (m_target && pass.colorAttachments[0].loadAction == MTLLoadActionClear) {
+        m_commandBuffer->encodeWork([target = m_target, colour = pass.colorAttachments[0].clearColor] {
+            clear(*target, colour);
+        });
+    }
+}
+
+void MTLRenderCommandEncoder::setRenderPipelineState(std::shared_ptr<MTLRenderPipelineState> state)
+{
+    m_state = std::move(state);
+}
+
+void MTLRenderCommandEncoder::setVertexBytes(const void* bytes, std::size_t length, std::size_t index)
+{
+    if (index != 0)
+        return;
+    auto copy = std::make_shared<std::vector<std::uint8_t>>(length);
+    if (bytes && length)
+        std::memcpy(copy->data(), bytes, length);
+    m_vertexBytes = std::move(copy);
+}
+
+void MTLRenderCommandEncoder::setFragmentTexture(std::shared_ptr<MTLTexture> texture, std::size_t index)
+{
+    if (index < m_fragmentTextures.size())
+        m_fragmentTextures[index] = std::move(texture);
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, std::size_t vertexStart, std::size_t vertexCount,
+    std::size_t instanceCount)
+{
+    if (m_ended || type != MTLPrimitiveTypeTriangle || !m_state || !m_target)
+        return;
+    if (MTLPixelFormatBytesPerPixel(m_target->pixelFormat()) != 4)
+        return;
+    m_commandBuffer->encodeWork([state = m_state, target = m_target, bytes = m_vertexBytes,
+                                    textures = m_fragmentTextures, vertexStart, vertexCount, instanceCount] {
+        MTLRenderArguments arguments;
+        if (bytes) {
+            arguments.vertexBytes = bytes->data();
+            arguments.vertexLength = bytes->size();
+        }
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            arguments.fragmentTextures[i] = textures[i].get();
+        const auto& vertex = state->vertexFunction().vertex();
+        const auto& fragment = state->fragmentFunction().fragment();
+        for (std::size_t instance = 0; instance < instanceCount; ++instance) {
+            for (std::size_t first = 0; first + 3 <= vertexCount; first += 3) {
+                MTLVertexOut triangle[3];
+                for (std::size_t i = 0; i < 3; ++i)
+                    triangle[i] = vertex(arguments, vertexStart + first + i, instance);
+                MTLRasterizeTriangle(*target, triangle, fragment, arguments);
+            }
+        }
+    });
+}
+
+void MTLRenderCommandEncoder::endEncoding()
+{
+    m_ended = true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CoreMedia/CMTime.h"
+#include "CoreVideo/CVMetalTextureCache.h"
+#include "Foundation/NSURL.h"
+#include "Tavik/Modules/Share/ShareContracts.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSRuntime.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoReader.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoWriter.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavik {
+
+class VSContext;
+class VSRenderer;
+class VSScript;
+
+// The Share screen's logic: renders the whole video through the filter's script into a movie,
+// one frame in flight at a time, showing each frame in the view's preview as it is written.
+class SharePresenter : public SharePresenterContract,
+                       public VSVideoReaderDelegate,
+                       public VSVideoWriterDelegate,
+                       public std::enable_shared_from_this<SharePresenter> {
+public:
+    static std::shared_ptr<SharePresenter> make(NSURL videoURL, std::shared_ptr<const VSScript> shaderScript);
+    SharePresenter(NSURL videoURL, std::shared_ptr<const VSScript> shaderScript);
+    ~SharePresenter() override;
+
+    std::shared_ptr<ShareViewControllerContract> viewController() const { return m_viewController.lock(); }
+    void setViewController(std::weak_ptr<ShareViewControllerContract> view) { m_viewController = std::move(view); }
+    const std::shared_ptr<ShareRouterContract>& router() const { return m_router; }
+    void setRouter(std::shared_ptr<ShareRouterContract> router) { m_router = std::move(router); }
+
+    const NSURL& videoURL() const { return m_videoURL; }
+    const std::optional<NSURL>& exportURL() const { return m_exportURL; }
+    bool isExporting() const { return m_isExporting; }
+    const std::shared_ptr<VSVideoReader>& reader() const { return m_reader; }
+    const std::shared_ptr<VSVideoWriter>& writer() const { return m_writer; }
+    const std::shared_ptr<VSContext>& context() const { return m_context; }
+    double inputTime() const { return m_inputTime; }
+    VSRenderer& renderer();
+
+    // Frames appended to the movie by the current export, and a callback after each one, for
+    // showing progress.
+    std::size_t framesWritten() const { return m_framesWritten; }
+    void setFrameWrittenObserver(std::function<void(std::size_t framesWritten, double time)> observer)
+    {
+        m_frameWrittenObserver = std::move(observer);
+    }
+
+    void viewDidLoad() override;
+    void exportOrShare() override;
+    void shareOnInstagram() override;
+    void startExport();
+    // The Instagram Stories hand-over: the movie as the one general-pasteboard item, expiring
+    // after five minutes. False, and the pasteboard untouched, when the movie cannot be read.
+    static bool copyStoryToPasteboard(const NSURL& movie);
+
+    void readerDidLoad(VSVideoReader& reader, const std::shared_ptr<AVAssetTrack>& track) override;
+    void readerDidFailToRead(VSVideoReader& reader) override;
+    void readerDidRead(VSVideoReader& reader, const std::shared_ptr<MTLTexture>& texture, CMTime time) override;
+    void readerDidFinish(VSVideoReader& reader) override;
+    void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) override;
+
+private:
+    void finishFrame(CMTime time);
+    void prepareVideo();
+
+    std::weak_ptr<ShareViewControllerContract> m_viewController;
+    std::shared_ptr<ShareRouterContract> m_router;
+    NSURL m_videoURL;
+    std::optional<NSURL> m_exportURL;
+    bool m_isExporting { false };
+    std::shared_ptr<VSVideoReader> m_reader;
+    std::shared_ptr<VSVideoWriter> m_writer;
+    std::shared_ptr<VSContext> m_context;
+    std::optional<VSRuntime> m_runtime;
+    double m_inputTime { 0 };
+    std::unique_ptr<VSRenderer> m_renderer;
+    CVMetalTextureCacheRef m_textureCache;
+    std::shared_ptr<const VSScript> m_shaderScript;
+    std::size_t m_framesWritten { 0 };
+    std::function<void(std::size_t, double)> m_frameWrittenObserver;
+};
+
+}
