@@ -12,13 +12,9 @@ namespace {
 std::string usage()
 {
     std::string text = "Tavik plays a video in a loop through animated filters and exports it.\n\nUsage:\n";
-    text += "  tavik --help                 this text\n";
-    for (auto& command : commands()) {
-        std::string line = "  tavik " + command.synopsis;
-        if (line.size() < 31)
-            line.resize(31, ' ');
-        text += line + " " + command.summary + "\n";
-    }
+    text += "  tavik --help\n      this text\n";
+    for (auto& command : commands())
+        text += "  tavik " + command.synopsis + "\n      " + command.summary + "\n";
     return text;
 }
 
