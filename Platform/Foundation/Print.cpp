@@ -1,7 +1,7 @@
 #include "Foundation/Print.h"
 
-#include <charconv>
-#include <cmath>
+#include "Foundation/NumberText.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -26,14 +26,5 @@ std::string describeItem(double value)
 
 std::string describeItem(float value)
 {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
+    return shortestNumberText(value);
 }

@@ -1,5 +1,7 @@
 #include "Foundation/Value.h"
 
+#include "Foundation/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -10,20 +12,6 @@ const Value& nullValue()
 {
     static const Value null;
     return null;
-}
-
-std::string formatDouble(double number)
-{
-    if (std::isnan(number))
-        return "nan";
-    if (std::isinf(number))
-        return number > 0 ? "inf" : "-inf";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
 }
 
 std::string formatDate(const NSDate& date)
@@ -176,7 +164,7 @@ void Value::describe(std::string& out, bool nested) const
         out += std::to_string(std::get<std::int64_t>(m_storage));
         return;
     case Type::Double:
-        out += formatDouble(std::get<double>(m_storage));
+        out += shortestNumberText(std::get<double>(m_storage));
         return;
     case Type::String:
         if (nested)

@@ -1,55 +1,15 @@
 #include "UIKit/UIApplication.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Foundation/DesktopHandOff.h"
 
-extern char** environ;
+#include <cctype>
 
 namespace {
 
-bool hasDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (const char* value = std::getenv(name); value && value[0])
-            return true;
-    }
-    return false;
-}
-
-bool isOnPath(std::string_view program)
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
-    std::string_view folders(path);
-    while (!folders.empty()) {
-        auto colon = folders.find(':');
-        auto folder = folders.substr(0, colon);
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-        if (colon == std::string_view::npos)
-            break;
-        folders.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
 bool openWithDesktop(const NSURL& url)
 {
-    std::string program = "xdg-open";
     // Starts with the scheme, so the opener cannot take it for an option.
-    std::string argument = url.absoluteString();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return DesktopHandOff::runAndWait({"xdg-open", url.absoluteString()});
 }
 
 bool isWebAddress(const NSURL& url)
@@ -73,7 +33,7 @@ UIApplication::URLOpener UIApplication::opener() const
     std::lock_guard lock(m_mutex);
     URLOpener opener = m_opener;
     if (!opener.isAvailable)
-        opener.isAvailable = [] { return hasDisplay() && isOnPath("xdg-open"); };
+        opener.isAvailable = [] { return DesktopHandOff::hasDisplay() && DesktopHandOff::isOnPath("xdg-open"); };
     if (!opener.open)
         opener.open = openWithDesktop;
     return opener;
