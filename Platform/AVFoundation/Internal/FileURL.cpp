@@ -1,50 +1,12 @@
 #include "AVFoundation/Internal/FileURL.h"
 
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}
-
 std::string filePathFromURL(const std::string& url)
 {
     if (url.rfind("file:", 0) != 0)
         return url.find("://") == std::string::npos ? url : std::string();
-    std::string rest = url.substr(5);
-    if (rest.rfind("//", 0) == 0) {
-        std::size_t slash = rest.find('/', 2);
-        std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        if (!host.empty() && host != "localhost")
-            return {};
-        rest = slash == std::string::npos ? "/" : rest.substr(slash);
-    }
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 && hexDigit(rest[i + 2]) >= 0) {
-            char decoded = static_cast<char>(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
-            // A NUL would cut the name short at the system call.
-            if (decoded == '\0')
-                return {};
-            path += decoded;
-            i += 2;
-            continue;
-        }
-        if (rest[i] == '?' || rest[i] == '#')
-            break;
-        path += rest[i];
-    }
-    return path;
+    auto parsed = NSURL::URLWithString(url);
+    return parsed ? localFilePath(*parsed) : std::string();
 }
-
 
 std::string localFilePath(const NSURL& url)
 {
