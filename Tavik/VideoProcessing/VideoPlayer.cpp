@@ -41,27 +41,33 @@ VideoPlayer::~VideoPlayer()
 void VideoPlayer::setLoop(bool loop)
 {
     m_loop = loop;
-    // One registration at a time: setting it again replaces the earlier one rather than
-    // restarting twice per end.
-    stopLooping();
-    if (!loop)
+    if (!loop) {
+        stopLooping();
         return;
+    }
+    // Each setting adds the current item's filter; the same filter twice would only restart twice.
+    const void* filter = currentItem().get();
+    for (const auto& observer : m_loopObservers) {
+        if (observer.filter == filter)
+            return;
+    }
     std::weak_ptr<VideoPlayer> weakSelf = std::static_pointer_cast<VideoPlayer>(shared_from_this());
-    auto token = NSNotificationCenter::defaultCenter()->addObserver(AVPlayerItemDidPlayToEndTimeNotification,
-        currentItem().get(), dispatch_get_main_queue(), [weakSelf](const NSNotification&) {
+    auto token = NSNotificationCenter::defaultCenter()->addObserver(AVPlayerItemDidPlayToEndTimeNotification, filter,
+        dispatch_get_main_queue(), [weakSelf](const NSNotification&) {
             auto self = weakSelf.lock();
             if (!self)
                 return;
             self->seekToTime(kCMTimeZero);
             self->play();
         });
-    m_loopObservers.push_back(token);
+    m_loopObservers.push_back({ filter, token });
 }
 
+// Every registration goes, not only the last: a handler left behind would go on restarting.
 void VideoPlayer::stopLooping()
 {
-    for (const auto& token : m_loopObservers)
-        NSNotificationCenter::defaultCenter()->removeObserver(token);
+    for (const auto& observer : m_loopObservers)
+        NSNotificationCenter::defaultCenter()->removeObserver(observer.token);
     m_loopObservers.clear();
 }
 

@@ -41,7 +41,7 @@ public:
     const std::shared_ptr<CADisplayLink>& displayLink() const { return m_displayLink; }
 
     bool loop() const { return m_loop; }
-    // True: any item's end (or the current item's, when there is one at this call) sends this
+    // True: the end of the item current at this call (of any item, when there is none) sends this
     // player back to zero and on playing. False: playback stops at the end.
     void setLoop(bool loop);
 
@@ -60,7 +60,11 @@ private:
     std::shared_ptr<AVPlayerItemVideoOutput> m_playerItemVideoOutput;
     std::shared_ptr<CADisplayLink> m_displayLink;
     bool m_loop { true };
-    std::vector<NSNotificationObserverToken> m_loopObservers;
+    struct LoopObserver {
+        const void* filter;
+        NSNotificationObserverToken token;
+    };
+    std::vector<LoopObserver> m_loopObservers;
 };
 
 }

@@ -91,9 +91,12 @@ protected:
 
 TEST_F(VideoPlayerTest, DeliversEachFrameOnceAtItsTimeAndStopsAtTheEndWithoutLoop)
 {
-    auto player = makePlayer(false);
+    // Looping on, with and without an item, then off again: nothing may restart it.
+    auto player = makePlayer(true);
     auto item = makeItem();
     player->setItem(item);
+    player->setLoop(true);
+    player->setLoop(false);
     ASSERT_TRUE(player->displayLink());
     EXPECT_TRUE(player->displayLink()->isPaused());
     refreshes(3);
