@@ -185,3 +185,22 @@ TEST_F(PlayerTest, AnItemThatIsNoMovieHasNoPicturesAndNoLength)
     EXPECT_FALSE(output->hasNewPixelBufferForItemTime(kCMTimeZero));
     EXPECT_FALSE(output->copyPixelBufferForItemTime(kCMTimeZero, nullptr));
 }
+
+// The sample has B-frames: pictures must still come in presentation order, one per frame time.
+TEST(AVPlayerItemVideoOutput, StepsThroughTheSampleMovieInPresentationOrder)
+{
+    ManualClock::install(0);
+    auto item = AVPlayerItem::make(NSURL::fileURLWithPath(fixtures::sampleVideo().string()));
+    auto output = AVPlayerItemVideoOutput::make(bgra);
+    item->addOutput(output);
+    ASSERT_EQ(item->duration(), CMTimeMake(6, 1));
+    for (int index = 0; index < 180; ++index) {
+        CMTime time = CMTimeMake(2 * index + 1, 60);
+        ASSERT_TRUE(output->hasNewPixelBufferForItemTime(time)) << index;
+        CMTime shown = kCMTimeInvalid;
+        auto picture = output->copyPixelBufferForItemTime(time, &shown);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width(), 720u);
+        ASSERT_EQ(shown, CMTimeMake(index, 30));
+    }
+}
