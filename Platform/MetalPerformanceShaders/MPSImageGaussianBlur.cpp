@@ -1,5 +1,6 @@
 #include "MetalPerformanceShaders/MPSImageGaussianBlur.h"
 
+#include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 
@@ -50,7 +51,7 @@ __attribute__((always_inline)) inline void store8(float* p, floats8 v) { *reinte
 constexpr std::size_t block = 32;
 
 // out[j] = Σ w[|k|] · in[j + 4(r + k)], k in [-r, r]: `in` holds 4 channels of n/4 + 2r pixels.
-__attribute__((target_clones("avx2", "default"))) void convolveRow(const float* in, float* out, std::size_t n,
+MTL_CPU_CLONES void convolveRow(const float* in, float* out, std::size_t n,
     const float* w, int radius)
 {
     const float* centre = in + 4 * radius;
@@ -90,7 +91,7 @@ inline std::uint8_t toByte(float x)
 }
 
 // One output row: Σ w[|k|] · rows[r + k][j] over the 2r + 1 rows around it, clamped at the edges.
-__attribute__((target_clones("avx2", "default"))) void convolveColumn(const float* const* rows, std::uint8_t* out,
+MTL_CPU_CLONES void convolveColumn(const float* const* rows, std::uint8_t* out,
     std::size_t n, const float* w, int radius)
 {
     const float* centre = rows[radius];
@@ -123,7 +124,7 @@ __attribute__((target_clones("avx2", "default"))) void convolveColumn(const floa
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void toFloats(const std::uint8_t* in, float* out, std::size_t n)
+MTL_CPU_CLONES void toFloats(const std::uint8_t* in, float* out, std::size_t n)
 {
     for (std::size_t j = 0; j < n; ++j)
         out[j] = in[j];

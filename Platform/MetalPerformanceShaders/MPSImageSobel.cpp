@@ -1,5 +1,6 @@
 #include "MetalPerformanceShaders/MPSImageSobel.h"
 
+#include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-__attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_t* in, float* out, std::size_t width,
+MTL_CPU_CLONES void greyRow(const std::uint8_t* in, float* out, std::size_t width,
     float w0, float w1, float w2)
 {
     for (std::size_t x = 0; x < width; ++x)
@@ -19,7 +20,7 @@ __attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_
 
 // Gradient length at every x of one row, from the grey rows above, at and below it (each padded
 // with one clamped value on either side).
-__attribute__((target_clones("avx2", "default"))) void magnitudeRow(const float* above, const float* row,
+MTL_CPU_CLONES void magnitudeRow(const float* above, const float* row,
     const float* below, float* out, std::size_t width)
 {
     for (std::size_t x = 0; x < width; ++x) {
@@ -32,7 +33,7 @@ __attribute__((target_clones("avx2", "default"))) void magnitudeRow(const float*
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void writeGrey(const float* in, std::uint8_t* out, std::size_t width)
+MTL_CPU_CLONES void writeGrey(const float* in, std::uint8_t* out, std::size_t width)
 {
     for (std::size_t x = 0; x < width; ++x) {
         float v = in[x] + 0.5f;

@@ -3,8 +3,6 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 namespace {
 
 // A cell size in pixels that a kernel can divide by.
@@ -29,7 +27,7 @@ float4 cellColour(const MTLTexture* source, float x, float y, float cell)
 
 // "cell": dot spacing in pixels; "angle": screen angle in radians. Dots on paper, as large as
 // the cell's part of the picture is dark, in its colour.
-TAVIK_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 10);
@@ -61,7 +59,7 @@ TAVIK_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThr
 }
 
 // "cell": LED spacing in pixels. Round lamps in the cell's colour on a dark board.
-TAVIK_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 12);
@@ -88,7 +86,7 @@ TAVIK_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThread
 
 // "cell": tile size in pixels; "grout": share of the tile taken by the joint. Flat tiles with a
 // light top-left bevel.
-TAVIK_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 24);

@@ -6,10 +6,8 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 // "levels": steps per channel.
-TAVIK_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float steps = std::max(1.0f, arguments.floatAt(2, 0, 5) - 1);
     float inverse = 1 / steps;
@@ -23,7 +21,7 @@ TAVIK_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "dark", "middle", "light": the three inks; "thresholds": the brightness where they change.
-TAVIK_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 dark = colourAt(arguments, 2, { 0, 0.2f, 0.33f, 1 });
     float4 middle = colourAt(arguments, 3, { 0.84f, 0.1f, 0.13f, 1 });
@@ -42,7 +40,7 @@ TAVIK_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "shadows" and "highlights": what black and white become; "saturation", "contrast" around mid-grey.
-TAVIK_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 shadows = colourAt(arguments, 2, { 0, 0, 0, 1 });
     float4 highlights = colourAt(arguments, 3, { 1, 1, 1, 1 });
@@ -63,7 +61,7 @@ TAVIK_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThrea
 }
 
 // "matrix": 3 × 3, row by row, applied to linear light; the identity by default.
-TAVIK_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     std::array<float, 9> m;
     for (std::size_t k = 0; k < 9; ++k)
@@ -82,7 +80,7 @@ TAVIK_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "shift" in [0, 1] slides brightness along a purple, pink and cyan ramp; "mix": how much of it.
-TAVIK_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float shift = finiteOr0(arguments.floatAt(2, 0, 0));
     float amount = arguments.floatAt(3, 0, 0.75f);
@@ -104,7 +102,7 @@ TAVIK_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "time": soft rainbow bands drifting across the picture diagonally.
-TAVIK_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_CLONES void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
