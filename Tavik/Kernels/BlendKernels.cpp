@@ -83,7 +83,7 @@ MTL_CPU_CLONES void motionHighlight(const MTLKernelArguments& arguments, const M
     float4 colour = colourAt(arguments, 4, { 1, 0.86f, 0, 1 });
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
-            float moved = smoothstep(threshold, threshold * 2.5f, std::max(top.r[i], std::max(top.g[i], top.b[i])));
+            float moved = smoothstep(threshold, threshold * 2.5f, maximum(top.r[i], maximum(top.g[i], top.b[i])));
             float grey = lum(below, i) * 0.4f;
             top.r[i] = grey + (colour.r - grey) * moved;
             top.g[i] = grey + (colour.g - grey) * moved;
@@ -126,12 +126,14 @@ MTL_CPU_CLONES void pencilSketch(const MTLKernelArguments& arguments, const MTLT
         loadSpan(edges, x, y, p);
         shade.count = p.count;
         loadSpan(picture, x, y, shade);
+        auto row = static_cast<std::uint32_t>(y);
         for (std::size_t i = 0; i < p.count; ++i) {
             float l = lum(shade, i);
-            // Two crossing hatch directions, the second only in the darkest parts.
-            std::size_t px = x + i;
-            float hatch = ((px + y) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
-                + ((px + 2 * 7 - y % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
+            // Two crossing hatch directions, the second only in the darkest parts. 32-bit
+            // positions, whose remainders vectorise.
+            auto px = static_cast<std::uint32_t>(x + i);
+            float hatch = ((px + row) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
+                + ((px + 2 * 7 - row % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
             float k = mtl::clamp01(p.r[i] * strength + hatch * 0.6f);
             p.r[i] = paper.r + (graphite.r - paper.r) * k;
             p.g[i] = paper.g + (graphite.g - paper.g) * k;
