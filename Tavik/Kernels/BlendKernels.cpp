@@ -16,7 +16,7 @@ template<typename Body>
 }
 
 // Top: a blur of the picture below. The detail the blur took away, around "tint", times "gain".
-MTL_CPU_CLONES void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float gain = arguments.floatAt(3, 0, 3);
     float4 tint = colourAt(arguments, 4, { 0.5f, 0.5f, 0.5f, 1 });
@@ -32,7 +32,7 @@ MTL_CPU_CLONES void highPass(const MTLKernelArguments& arguments, const MTLThrea
 }
 
 // Top: colour; below: a detail layer around mid-grey that darkens or lightens it.
-MTL_CPU_CLONES void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
@@ -47,7 +47,7 @@ MTL_CPU_CLONES void overlay(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // Light added to light: neither source can darken the other.
-MTL_CPU_CLONES void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
@@ -60,7 +60,7 @@ MTL_CPU_CLONES void screen(const MTLKernelArguments& arguments, const MTLThreadR
 }
 
 // Top: edge strength; below: colour. Strong edges are drawn in "ink" above "threshold".
-MTL_CPU_CLONES void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float threshold = arguments.floatAt(3, 0, 0.25f);
     float4 ink = colourAt(arguments, 4, { 0.05f, 0.04f, 0.08f, 1 });
@@ -77,7 +77,7 @@ MTL_CPU_CLONES void inkEdges(const MTLKernelArguments& arguments, const MTLThrea
 
 // Top: the difference to the last frame; below: the frame, dimmed to grey so that what moved,
 // painted in "colour", stands out.
-MTL_CPU_CLONES void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float threshold = arguments.floatAt(3, 0, 0.06f);
     float4 colour = colourAt(arguments, 4, { 1, 0.86f, 0, 1 });
@@ -95,7 +95,7 @@ MTL_CPU_CLONES void motionHighlight(const MTLKernelArguments& arguments, const M
 
 // Top: a blur of the picture below. Skin-coloured, even areas take the blur by "amount"; edges and
 // other colours keep their detail.
-MTL_CPU_CLONES void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float amount = arguments.floatAt(3, 0, 0.85f);
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
@@ -114,7 +114,7 @@ MTL_CPU_CLONES void skinSmooth(const MTLKernelArguments& arguments, const MTLThr
 }
 
 // Top: edge strength; below: the picture. Graphite lines on paper, hatched where the picture is dark.
-MTL_CPU_CLONES void pencilSketch(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float strength = arguments.floatAt(3, 0, 2.5f);
     float4 paper = colourAt(arguments, 4, { 0.97f, 0.95f, 0.9f, 1 });

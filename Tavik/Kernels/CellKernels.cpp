@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t slotCount = 1024;
+    static constexpr std::size_t slotCount = 4096;
     struct Entry {
         long u { 0 };
         long v { 0 };
@@ -57,7 +57,7 @@ private:
 
 // "cell": dot spacing in pixels; "angle": screen angle in radians. Dots on paper, as large as
 // the cell's part of the picture is dark, in its colour.
-MTL_CPU_CLONES void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 10);
@@ -127,7 +127,7 @@ template<typename CellColour>
 }
 
 // "cell": LED spacing in pixels. Round lamps in the cell's colour on a dark board.
-MTL_CPU_CLONES void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 12);
@@ -158,7 +158,7 @@ MTL_CPU_CLONES void dotMatrix(const MTLKernelArguments& arguments, const MTLThre
 
 // "cell": tile size in pixels; "grout": share of the tile taken by the joint. Flat tiles with a
 // light top-left bevel.
-MTL_CPU_CLONES void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 24);

@@ -6,7 +6,7 @@
 
 namespace tavik::kernels {
 
-MTL_CPU_CLONES void colorKernel(const MTLKernelArguments& arguments,
+MTL_CPU_KERNEL void colorKernel(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
     float time = arguments.floatAt(2, 0, 0);

@@ -17,7 +17,7 @@ inline float4 splitChannels(const MTLTexture* source, long x, long y, long shift
 }
 
 // "amount": pixels between the red, green and blue images; "angle": their direction in radians.
-MTL_CPU_CLONES void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float amount = std::clamp(finiteOr0(arguments.floatAt(2, 0, 8)), -256.0f, 256.0f);
@@ -33,7 +33,7 @@ MTL_CPU_CLONES void channelOffset(const MTLKernelArguments& arguments, const MTL
 }
 
 // "time": eight times a second a new set of blocks jumps sideways with split, crushed colour.
-MTL_CPU_CLONES void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     auto step = static_cast<std::uint32_t>(static_cast<long>(std::floor(finiteOr0(arguments.floatAt(2, 0, 0)) * 8)));
@@ -59,7 +59,7 @@ MTL_CPU_CLONES void glitchPixel(const MTLKernelArguments& arguments, const MTLTh
 }
 
 // "time": a wave of sideways slips that winds down the picture like a snake.
-MTL_CPU_CLONES void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -79,7 +79,7 @@ MTL_CPU_CLONES void glitchSnake(const MTLKernelArguments& arguments, const MTLTh
 }
 
 // "time": the whole picture sways on a sine, its colours parting at the swing's peaks.
-MTL_CPU_CLONES void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);

@@ -4,7 +4,7 @@
 namespace tavik::kernels {
 
 // "strength": how dark the corners get.
-MTL_CPU_CLONES void vignette(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -27,7 +27,7 @@ MTL_CPU_CLONES void vignette(const MTLKernelArguments& arguments, const MTLThrea
 }
 
 // "time": a curved tube with scanlines, a phosphor mask and a bright bar rolling down.
-MTL_CPU_CLONES void retroCRT(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -61,7 +61,7 @@ MTL_CPU_CLONES void retroCRT(const MTLKernelArguments& arguments, const MTLThrea
 
 // "time"; "noise": grain strength; "tracking": how much the tracking band tears. Tape look:
 // colour bleeding to the right, grain, a torn band rolling up, warm washed-out colour.
-MTL_CPU_CLONES void vhsFilter(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);

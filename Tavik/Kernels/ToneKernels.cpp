@@ -7,7 +7,7 @@
 namespace tavik::kernels {
 
 // "levels": steps per channel.
-MTL_CPU_CLONES void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float steps = std::max(1.0f, arguments.floatAt(2, 0, 5) - 1);
     float inverse = 1 / steps;
@@ -21,7 +21,7 @@ MTL_CPU_CLONES void posterize(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "dark", "middle", "light": the three inks; "thresholds": the brightness where they change.
-MTL_CPU_CLONES void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 dark = colourAt(arguments, 2, { 0, 0.2f, 0.33f, 1 });
     float4 middle = colourAt(arguments, 3, { 0.84f, 0.1f, 0.13f, 1 });
@@ -40,7 +40,7 @@ MTL_CPU_CLONES void threeTone(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "shadows" and "highlights": what black and white become; "saturation", "contrast" around mid-grey.
-MTL_CPU_CLONES void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 shadows = colourAt(arguments, 2, { 0, 0, 0, 1 });
     float4 highlights = colourAt(arguments, 3, { 1, 1, 1, 1 });
@@ -61,7 +61,7 @@ MTL_CPU_CLONES void colorGrade(const MTLKernelArguments& arguments, const MTLThr
 }
 
 // "matrix": 3 × 3, row by row, applied to linear light; the identity by default.
-MTL_CPU_CLONES void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     std::array<float, 9> m;
     for (std::size_t k = 0; k < 9; ++k)
@@ -80,7 +80,7 @@ MTL_CPU_CLONES void colorVision(const MTLKernelArguments& arguments, const MTLTh
 }
 
 // "shift" in [0, 1] slides brightness along a purple, pink and cyan ramp; "mix": how much of it.
-MTL_CPU_CLONES void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float shift = finiteOr0(arguments.floatAt(2, 0, 0));
     float amount = arguments.floatAt(3, 0, 0.75f);
@@ -102,17 +102,21 @@ MTL_CPU_CLONES void vaporwave(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "time": soft rainbow bands drifting across the picture diagonally.
-MTL_CPU_CLONES void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
     if (!destination)
         return;
     float time = finiteOr0(arguments.floatAt(2, 0, 0));
-    std::array<float4, 256> hues;
-    for (std::size_t k = 0; k < hues.size(); ++k) {
+    // What each channel is multiplied by around the hue circle; soft light keeps the picture's
+    // shading under the colour.
+    std::array<float, 256> red, green, blue;
+    for (std::size_t k = 0; k < red.size(); ++k) {
         float h = static_cast<float>(k) / 256.0f * 2 * std::numbers::pi_v<float>;
-        hues[k] = { 0.6f + 0.4f * std::cos(h), 0.6f + 0.4f * std::cos(h - 2.094f), 0.6f + 0.4f * std::cos(h + 2.094f), 1 };
+        red[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h));
+        green[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h - 2.094f));
+        blue[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h + 2.094f));
     }
     float diagonal = static_cast<float>(destination->width() + destination->height());
     float phase = fract(time * 0.1f);
@@ -120,11 +124,10 @@ MTL_CPU_CLONES void mellowRainbow(const MTLKernelArguments& arguments, const MTL
         loadSpan(source, x, y, p);
         for (std::size_t i = 0; i < p.count; ++i) {
             float t = fract(static_cast<float>(x + i + y) / diagonal * 1.5f - phase);
-            const float4& c = hues[static_cast<std::size_t>(t * 255.0f)];
-            // Soft light keeps the picture's shading under the colour.
-            p.r[i] = p.r[i] * (0.45f + 0.75f * c.r);
-            p.g[i] = p.g[i] * (0.45f + 0.75f * c.g);
-            p.b[i] = p.b[i] * (0.45f + 0.75f * c.b);
+            auto k = static_cast<std::uint32_t>(t * 255.0f);
+            p.r[i] *= red[k];
+            p.g[i] *= green[k];
+            p.b[i] *= blue[k];
         }
     });
 }
