@@ -48,9 +48,11 @@ typedef float floats16 __attribute__((vector_size(64), aligned(4)));
 [[gnu::always_inline]] inline floats16 load16(const float* p) { return *reinterpret_cast<const floats16*>(p); }
 [[gnu::always_inline]] inline void store16(float* p, floats16 v) { *reinterpret_cast<floats16*>(p) = v; }
 
-// Pixels per column tile. Every output is summed in a register over all taps and stored once;
-// four vectors side by side keep four sums in flight.
-constexpr std::size_t tileWidth = 64;
+// Every output is summed in a register over all taps and stored once; four vectors side by side
+// keep four sums in flight.
+constexpr std::size_t block = 64;
+// Pixels per column tile.
+constexpr std::size_t tileWidth = 128;
 // Rows ahead of the one being read whose bytes are asked for.
 constexpr std::size_t prefetchDistance = 6;
 
@@ -59,7 +61,7 @@ MTL_CPU_CLONES void convolveRow(const float* in, float* out, std::size_t n, cons
 {
     const float* centre = in + radius;
     std::size_t j0 = 0;
-    for (; j0 + tileWidth <= n; j0 += tileWidth) {
+    for (; j0 + block <= n; j0 += block) {
         const float* c = centre + j0;
         floats16 a0 = load16(c) * w[0], a1 = load16(c + 16) * w[0], a2 = load16(c + 32) * w[0], a3 = load16(c + 48) * w[0];
         for (int k = 1; k <= radius; ++k) {
@@ -89,7 +91,7 @@ MTL_CPU_CLONES void convolveColumn(const float* centre, std::size_t stride, floa
     int radius)
 {
     std::size_t j0 = 0;
-    for (; j0 + tileWidth <= n; j0 += tileWidth) {
+    for (; j0 + block <= n; j0 += block) {
         const float* c = centre + j0;
         floats16 a0 = load16(c) * w[0], a1 = load16(c + 16) * w[0], a2 = load16(c + 32) * w[0], a3 = load16(c + 48) * w[0];
         for (int k = 1; k <= radius; ++k) {
