@@ -123,13 +123,17 @@ struct RowKind {
     bool grey { true };
 };
 
-// Pixels as whole 32-bit words, byte c of each into plane c.
-MTL_CPU_CLONES RowKind unpack(const std::uint8_t* in, std::size_t n, float* const* planes)
+// Which planes a tile still sums: colour 1 and 2 unless grey so far, alpha unless opaque so far.
+struct PlaneSet {
+    bool colour { false };
+    bool alpha { false };
+};
+
+// Pixels as whole 32-bit words, byte c of each into plane c for the planes asked for; plane 0
+// always.
+MTL_CPU_CLONES RowKind unpack(const std::uint8_t* in, std::size_t n, float* const* planes, PlaneSet wanted)
 {
     float* p0 = planes[0];
-    float* p1 = planes[1];
-    float* p2 = planes[2];
-    float* p3 = planes[3];
     std::uint32_t all = 0xffffffffu;
     std::uint32_t colourDifferences = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -138,9 +142,24 @@ MTL_CPU_CLONES RowKind unpack(const std::uint8_t* in, std::size_t n, float* cons
         all &= word;
         colourDifferences |= (word ^ (word >> 8)) & 0xffff;
         p0[i] = static_cast<float>(word & 255);
-        p1[i] = static_cast<float>((word >> 8) & 255);
-        p2[i] = static_cast<float>((word >> 16) & 255);
-        p3[i] = static_cast<float>(word >> 24);
+    }
+    if (wanted.colour) {
+        float* p1 = planes[1];
+        float* p2 = planes[2];
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, in + 4 * i, 4);
+            p1[i] = static_cast<float>((word >> 8) & 255);
+            p2[i] = static_cast<float>((word >> 16) & 255);
+        }
+    }
+    if (wanted.alpha) {
+        float* p3 = planes[3];
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, in + 4 * i, 4);
+            p3[i] = static_cast<float>(word >> 24);
+        }
     }
     return { (all >> 24) == 255, colourDifferences == 0 };
 }
@@ -160,6 +179,13 @@ MTL_CPU_CLONES void pack(const float* const* planes, std::size_t n, bool withAlp
     const float* p0 = planes[0];
     const float* p1 = planes[1];
     const float* p2 = planes[2];
+    if (!withAlpha && p1 == p0 && p2 == p0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t word = toLevel(p0[i]) * 0x010101u | 255u << 24;
+            std::memcpy(out + 4 * i, &word, 4);
+        }
+        return;
+    }
     if (!withAlpha) {
         for (std::size_t i = 0; i < n; ++i) {
             std::uint32_t word = toLevel(p0[i]) | toLevel(p1[i]) << 8 | toLevel(p2[i]) << 16 | 255u << 24;
@@ -176,7 +202,8 @@ MTL_CPU_CLONES void pack(const float* const* planes, std::size_t n, bool withAlp
 
 // Pixels start … start + n − 1 of a row into planes, positions beyond the edges repeating the
 // edge pixel.
-RowKind unpackClamped(const std::uint8_t* row, std::size_t width, long start, std::size_t n, float* const* planes)
+RowKind unpackClamped(const std::uint8_t* row, std::size_t width, long start, std::size_t n, float* const* planes,
+    PlaneSet wanted)
 {
     long end = start + static_cast<long>(n);
     long from = std::clamp(start, 0L, static_cast<long>(width));
@@ -186,8 +213,12 @@ RowKind unpackClamped(const std::uint8_t* row, std::size_t width, long start, st
     float* shifted[4];
     for (std::size_t c = 0; c < 4; ++c)
         shifted[c] = planes[c] + before;
-    RowKind kind = unpack(row + 4 * from, static_cast<std::size_t>(to - from), shifted);
+    RowKind kind = unpack(row + 4 * from, static_cast<std::size_t>(to - from), shifted, wanted);
     for (std::size_t c = 0; c < 4; ++c) {
+        if ((c == 1 || c == 2) && !wanted.colour)
+            continue;
+        if (c == 3 && !wanted.alpha)
+            continue;
         std::fill(planes[c], planes[c] + before, planes[c][before]);
         std::fill(planes[c] + n - after, planes[c] + n, planes[c][n - after - 1]);
     }
@@ -255,7 +286,10 @@ private:
             if (y + prefetchDistance < m_height)
                 for (std::size_t b = firstByte; b < lastByte; b += 64)
                     __builtin_prefetch(sourceRow(y + prefetchDistance) + b);
-            RowKind kind = unpackClamped(sourceRow(y), m_width, start, count + 2 * m_margin, m_line);
+            PlaneSet wanted { !m_grey, !m_opaque };
+            RowKind kind = unpackClamped(sourceRow(y), m_width, start, count + 2 * m_margin, m_line, wanted);
+            if ((m_grey && !kind.grey) || (m_opaque && !kind.opaque))
+                unpackClamped(sourceRow(y), m_width, start, count + 2 * m_margin, m_line, { true, true });
             // The first row that breaks a shortcut: the rows before it had the left-out values.
             float* rowsBefore = m_across[0] + m_margin * tileWidth;
             std::size_t done = y * tileWidth;
