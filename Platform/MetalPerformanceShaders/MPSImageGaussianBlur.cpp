@@ -235,16 +235,18 @@ public:
         , m_radius(static_cast<int>(weights.size()) - 1)
         , m_margin(weights.size() - 1)
         , m_planeSize((height + 2 * m_margin) * tileWidth)
-        , m_lineLength(tileWidth + 2 * m_margin)
+        , m_lineLength((tileWidth + 2 * m_margin + 15) / 16 * 16)
     {
         // Per channel: the tile's rows blurred across, with `margin` copies of the edge rows above
         // and below so that the sums down need no clamping; one source row; one output row.
         thread_local std::vector<float> scratch;
-        scratch.resize(4 * (m_planeSize + m_lineLength + tileWidth));
+        // Rows start on cache lines: the sums down then never load across two.
+        scratch.resize(4 * (m_planeSize + m_lineLength + tileWidth) + 16);
+        float* base = scratch.data() + (16 - reinterpret_cast<std::uintptr_t>(scratch.data()) / sizeof(float) % 16) % 16;
         for (std::size_t c = 0; c < 4; ++c) {
-            m_across[c] = scratch.data() + c * m_planeSize;
-            m_line[c] = scratch.data() + 4 * m_planeSize + c * m_lineLength;
-            m_sums[c] = scratch.data() + 4 * (m_planeSize + m_lineLength) + c * tileWidth;
+            m_across[c] = base + c * m_planeSize;
+            m_line[c] = base + 4 * m_planeSize + c * m_lineLength;
+            m_sums[c] = base + 4 * (m_planeSize + m_lineLength) + c * tileWidth;
         }
     }
 
