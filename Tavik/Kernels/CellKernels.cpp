@@ -1,6 +1,7 @@
 #include "Tavik/Kernels/FilterKernelSupport.h"
 #include "Tavik/Kernels/FilterKernels.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tavik::kernels {
@@ -25,31 +26,75 @@ float4 cellColour(const MTLTexture* source, float x, float y, float cell)
         * 0.25f;
 }
 
-// Colours of cells seen lately: the rows of a band meet the same cells again. A cell whose slot
-// another took is looked up anew, with the same result.
-class CellCache {
+// The colours of the cells a band touches, each looked up once: a grid over the band's ranges
+// of cell indices [u0, u1] × [v0, v1]. A cell outside them, or a grid too large to keep, is
+// looked up every time it is asked for.
+class CellGrid {
 public:
+    CellGrid(long u0, long u1, long v0, long v1)
+        : m_u0(u0)
+        , m_v0(v0)
+        , m_columns(u1 >= u0 ? static_cast<std::size_t>(u1 - u0 + 1) : 0)
+        , m_rows(v1 >= v0 ? static_cast<std::size_t>(v1 - v0 + 1) : 0)
+    {
+        if (m_columns == 0 || m_rows == 0 || m_columns > maximumCells / m_rows) {
+            m_columns = m_rows = 0;
+            return;
+        }
+        m_colours.resize(m_columns * m_rows);
+        m_known.assign(m_columns * m_rows, 0);
+    }
+
     template<typename Lookup>
     float4 colour(long u, long v, Lookup lookup)
     {
-        std::size_t slot = (static_cast<std::size_t>(u) * 0x9e3779b1u ^ static_cast<std::size_t>(v) * 0x85ebca77u) % slotCount;
-        Entry& entry = m_entries[slot];
-        if (!entry.used || entry.u != u || entry.v != v)
-            entry = { u, v, true, lookup() };
-        return entry.colour;
+        auto column = static_cast<std::size_t>(u - m_u0);
+        auto row = static_cast<std::size_t>(v - m_v0);
+        if (u < m_u0 || v < m_v0 || column >= m_columns || row >= m_rows)
+            return lookup();
+        std::size_t index = row * m_columns + column;
+        if (!m_known[index]) {
+            m_colours[index] = lookup();
+            m_known[index] = 1;
+        }
+        return m_colours[index];
     }
 
 private:
-    static constexpr std::size_t slotCount = 4096;
-    struct Entry {
-        long u { 0 };
-        long v { 0 };
-        bool used { false };
-        float4 colour;
-    };
-    std::vector<Entry> m_entries = std::vector<Entry>(slotCount);
+    static constexpr std::size_t maximumCells = 1 << 20;
+    long m_u0;
+    long m_v0;
+    std::size_t m_columns;
+    std::size_t m_rows;
+    std::vector<float4> m_colours;
+    std::vector<std::uint8_t> m_known;
 };
 
+// The cells of a row of square cells `size` wide that the clipped rect meets.
+CellGrid squareCellGrid(const MTLThreadRect& rect, const MTLTexture* destination, long size)
+{
+    if (!destination)
+        return CellGrid(0, -1, 0, -1);
+    auto x1 = static_cast<long>(std::min(rect.x1, destination->width()));
+    auto y1 = static_cast<long>(std::min(rect.y1, destination->height()));
+    return CellGrid(static_cast<long>(rect.x0) / size, x1 / size, static_cast<long>(rect.y0) / size, y1 / size);
+}
+
+}
+
+// A rotated screen meets new cells on every row and reads the source only near their centres,
+// up to a cell ahead of the row being drawn: nothing streams through it, so the part of that row
+// under a span is asked for ahead of time.
+inline void prefetchAhead(const MTLTexture* source, std::size_t x, std::size_t count, std::size_t y, float cell)
+{
+    if (!source || source->width() == 0)
+        return;
+    auto reach = static_cast<std::size_t>(cell) + 1;
+    std::size_t row = std::min(y + reach, source->height() - 1);
+    std::size_t first = x > reach ? x - reach : 0;
+    std::size_t last = std::min(x + count + reach, source->width());
+    for (std::size_t at = first; at < last; at += 16)
+        __builtin_prefetch(source->row(row) + 4 * at);
 }
 
 // Cell kernels work a span in three loops, so that the per-pixel ones vectorise: positions, then
@@ -65,8 +110,21 @@ MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLT
     float c = std::cos(angle), s = std::sin(angle);
     float4 paper = { 0.97f, 0.95f, 0.9f, 1 };
     PixelSpan inks;
-    CellCache cache;
+    // The screen cells under the corners of the rect bound those it meets.
+    float corners[4][2] = { { float(rect.x0), float(rect.y0) }, { float(rect.x1), float(rect.y0) },
+        { float(rect.x0), float(rect.y1) }, { float(rect.x1), float(rect.y1) } };
+    float uLow = 1e30f, uHigh = -1e30f, vLow = 1e30f, vHigh = -1e30f;
+    for (const auto& corner : corners) {
+        float u = (c * corner[0] + s * corner[1]) / cell, v = (-s * corner[0] + c * corner[1]) / cell;
+        uLow = std::min(uLow, u);
+        uHigh = std::max(uHigh, u);
+        vLow = std::min(vLow, v);
+        vHigh = std::max(vHigh, v);
+    }
+    CellGrid cache(static_cast<long>(std::floor(uLow)) - 1, static_cast<long>(std::floor(uHigh)) + 1,
+        static_cast<long>(std::floor(vLow)) - 1, static_cast<long>(std::floor(vHigh)) + 1);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        prefetchAhead(source, x, p.count, y, cell);
         float u[PixelSpan::capacity], v[PixelSpan::capacity];
         float fy = static_cast<float>(y);
         for (std::size_t i = 0; i < p.count; ++i) {
@@ -134,7 +192,7 @@ MTL_CPU_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThre
     float4 board = { 0.04f, 0.04f, 0.05f, 1 };
     auto icell = static_cast<long>(cell);
     PixelSpan lamps;
-    CellCache cache;
+    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float dy = static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f - cell * 0.5f;
@@ -166,7 +224,7 @@ MTL_CPU_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLTh
     float4 joint = { 0.16f, 0.15f, 0.14f, 1 };
     auto icell = static_cast<long>(cell);
     PixelSpan tiles;
-    CellCache cache;
+    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float fy = (static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f) / cell;
