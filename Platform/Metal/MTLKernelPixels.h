@@ -22,7 +22,12 @@ inline float4 operator-(float4 x, float4 y) { return { x.r - y.r, x.g - y.g, x.b
 inline float4 operator*(float4 x, float s) { return { x.r * s, x.g * s, x.b * s, x.a * s }; }
 inline float4 operator*(float s, float4 x) { return x * s; }
 inline float4 mix(float4 x, float4 y, float t) { return x + (y - x) * t; }
-inline float clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
+// Comparisons rather than std::min/max, whose references keep loops from vectorising. NaN gives 0.
+inline float clamp01(float x)
+{
+    x = x > 0.0f ? x : 0.0f;
+    return x < 1.0f ? x : 1.0f;
+}
 inline float luminance(float4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 inline bool contains(const MTLTexture& texture, std::size_t x, std::size_t y)

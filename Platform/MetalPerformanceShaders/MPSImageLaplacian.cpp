@@ -1,5 +1,6 @@
 #include "MetalPerformanceShaders/MPSImageLaplacian.h"
 
+#include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 
@@ -26,7 +27,7 @@ inline std::uint8_t laplacianValue(std::int16_t above, std::int16_t below, std::
     return alpha ? static_cast<std::uint8_t>(centre) : static_cast<std::uint8_t>(sum);
 }
 
-__attribute__((target_clones("avx2", "default"))) void laplacianRow(const std::uint8_t* above,
+MTL_CPU_CLONES void laplacianRow(const std::uint8_t* above,
     const std::uint8_t* row, const std::uint8_t* below, std::uint8_t* out, std::size_t width, std::int16_t bias)
 {
     std::size_t n = 4 * width;

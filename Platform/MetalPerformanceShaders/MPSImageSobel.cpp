@@ -1,25 +1,33 @@
 #include "MetalPerformanceShaders/MPSImageSobel.h"
 
+#include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-__attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_t* in, float* out, std::size_t width,
+// Pixels are read and written as whole 32-bit words (byte 0 in the low bits), so that the loops
+// run over contiguous words and vectorise.
+MTL_CPU_CLONES void greyRow(const std::uint8_t* in, float* out, std::size_t width,
     float w0, float w1, float w2)
 {
-    for (std::size_t x = 0; x < width; ++x)
-        out[x] = w0 * in[4 * x] + w1 * in[4 * x + 1] + w2 * in[4 * x + 2];
+    for (std::size_t x = 0; x < width; ++x) {
+        std::uint32_t word;
+        std::memcpy(&word, in + 4 * x, 4);
+        out[x] = w0 * static_cast<float>(word & 255) + w1 * static_cast<float>((word >> 8) & 255)
+            + w2 * static_cast<float>((word >> 16) & 255);
+    }
 }
 
 // Gradient length at every x of one row, from the grey rows above, at and below it (each padded
 // with one clamped value on either side).
-__attribute__((target_clones("avx2", "default"))) void magnitudeRow(const float* above, const float* row,
+MTL_CPU_CLONES void magnitudeRow(const float* above, const float* row,
     const float* below, float* out, std::size_t width)
 {
     for (std::size_t x = 0; x < width; ++x) {
@@ -32,16 +40,14 @@ __attribute__((target_clones("avx2", "default"))) void magnitudeRow(const float*
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void writeGrey(const float* in, std::uint8_t* out, std::size_t width)
+MTL_CPU_CLONES void writeGrey(const float* in, std::uint8_t* out, std::size_t width)
 {
     for (std::size_t x = 0; x < width; ++x) {
         float v = in[x] + 0.5f;
         v = v < 255.0f ? v : 255.0f;
-        auto value = static_cast<std::uint8_t>(static_cast<int>(v));
-        out[4 * x] = value;
-        out[4 * x + 1] = value;
-        out[4 * x + 2] = value;
-        out[4 * x + 3] = 255;
+        auto value = static_cast<std::uint32_t>(static_cast<int>(v));
+        std::uint32_t word = value * 0x010101u | 0xff000000u;
+        std::memcpy(out + 4 * x, &word, 4);
     }
 }
 

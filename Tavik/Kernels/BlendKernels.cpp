@@ -3,8 +3,6 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 namespace {
 
 inline float lum(const PixelSpan& p, std::size_t i) { return 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i]; }
@@ -18,7 +16,7 @@ template<typename Body>
 }
 
 // Top: a blur of the picture below. The detail the blur took away, around "tint", times "gain".
-TAVIK_KERNEL void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float gain = arguments.floatAt(3, 0, 3);
     float4 tint = colourAt(arguments, 4, { 0.5f, 0.5f, 0.5f, 1 });
@@ -34,7 +32,7 @@ TAVIK_KERNEL void highPass(const MTLKernelArguments& arguments, const MTLThreadR
 }
 
 // Top: colour; below: a detail layer around mid-grey that darkens or lightens it.
-TAVIK_KERNEL void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
@@ -49,7 +47,7 @@ TAVIK_KERNEL void overlay(const MTLKernelArguments& arguments, const MTLThreadRe
 }
 
 // Light added to light: neither source can darken the other.
-TAVIK_KERNEL void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
@@ -62,7 +60,7 @@ TAVIK_KERNEL void screen(const MTLKernelArguments& arguments, const MTLThreadRec
 }
 
 // Top: edge strength; below: colour. Strong edges are drawn in "ink" above "threshold".
-TAVIK_KERNEL void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float threshold = arguments.floatAt(3, 0, 0.25f);
     float4 ink = colourAt(arguments, 4, { 0.05f, 0.04f, 0.08f, 1 });
@@ -79,13 +77,13 @@ TAVIK_KERNEL void inkEdges(const MTLKernelArguments& arguments, const MTLThreadR
 
 // Top: the difference to the last frame; below: the frame, dimmed to grey so that what moved,
 // painted in "colour", stands out.
-TAVIK_KERNEL void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float threshold = arguments.floatAt(3, 0, 0.06f);
     float4 colour = colourAt(arguments, 4, { 1, 0.86f, 0, 1 });
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
         for (std::size_t i = 0; i < top.count; ++i) {
-            float moved = smoothstep(threshold, threshold * 2.5f, std::max(top.r[i], std::max(top.g[i], top.b[i])));
+            float moved = smoothstep(threshold, threshold * 2.5f, maximum(top.r[i], maximum(top.g[i], top.b[i])));
             float grey = lum(below, i) * 0.4f;
             top.r[i] = grey + (colour.r - grey) * moved;
             top.g[i] = grey + (colour.g - grey) * moved;
@@ -97,7 +95,7 @@ TAVIK_KERNEL void motionHighlight(const MTLKernelArguments& arguments, const MTL
 
 // Top: a blur of the picture below. Skin-coloured, even areas take the blur by "amount"; edges and
 // other colours keep their detail.
-TAVIK_KERNEL void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float amount = arguments.floatAt(3, 0, 0.85f);
     blend(arguments, rect, [&](PixelSpan& top, const PixelSpan& below) {
@@ -116,7 +114,7 @@ TAVIK_KERNEL void skinSmooth(const MTLKernelArguments& arguments, const MTLThrea
 }
 
 // Top: edge strength; below: the picture. Graphite lines on paper, hatched where the picture is dark.
-TAVIK_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float strength = arguments.floatAt(3, 0, 2.5f);
     float4 paper = colourAt(arguments, 4, { 0.97f, 0.95f, 0.9f, 1 });
@@ -128,12 +126,14 @@ TAVIK_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLThr
         loadSpan(edges, x, y, p);
         shade.count = p.count;
         loadSpan(picture, x, y, shade);
+        auto row = static_cast<std::uint32_t>(y);
         for (std::size_t i = 0; i < p.count; ++i) {
             float l = lum(shade, i);
-            // Two crossing hatch directions, the second only in the darkest parts.
-            std::size_t px = x + i;
-            float hatch = ((px + y) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
-                + ((px + 2 * 7 - y % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
+            // Two crossing hatch directions, the second only in the darkest parts. 32-bit
+            // positions, whose remainders vectorise.
+            auto px = static_cast<std::uint32_t>(x + i);
+            float hatch = ((px + row) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
+                + ((px + 2 * 7 - row % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
             float k = mtl::clamp01(p.r[i] * strength + hatch * 0.6f);
             p.r[i] = paper.r + (graphite.r - paper.r) * k;
             p.g[i] = paper.g + (graphite.g - paper.g) * k;

@@ -1,9 +1,10 @@
 #include "Tavik/Kernels/FilterKernelSupport.h"
 #include "Tavik/Kernels/FilterKernels.h"
 
-namespace tavik::kernels {
+#include <cstdint>
+#include <vector>
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
+namespace tavik::kernels {
 
 namespace {
 
@@ -25,92 +26,222 @@ float4 cellColour(const MTLTexture* source, float x, float y, float cell)
         * 0.25f;
 }
 
+// The colours of the cells a band touches, each looked up once: a grid over the band's ranges
+// of cell indices [u0, u1] × [v0, v1]. A cell outside them, or a grid too large to keep, is
+// looked up every time it is asked for.
+class CellGrid {
+public:
+    CellGrid(long u0, long u1, long v0, long v1)
+        : m_u0(u0)
+        , m_v0(v0)
+        , m_columns(u1 >= u0 ? static_cast<std::size_t>(u1 - u0 + 1) : 0)
+        , m_rows(v1 >= v0 ? static_cast<std::size_t>(v1 - v0 + 1) : 0)
+    {
+        if (m_columns == 0 || m_rows == 0 || m_columns > maximumCells / m_rows) {
+            m_columns = m_rows = 0;
+            return;
+        }
+        m_colours.resize(m_columns * m_rows);
+        m_known.assign(m_columns * m_rows, 0);
+    }
+
+    template<typename Lookup>
+    float4 colour(long u, long v, Lookup lookup)
+    {
+        auto column = static_cast<std::size_t>(u - m_u0);
+        auto row = static_cast<std::size_t>(v - m_v0);
+        if (u < m_u0 || v < m_v0 || column >= m_columns || row >= m_rows)
+            return lookup();
+        std::size_t index = row * m_columns + column;
+        if (!m_known[index]) {
+            m_colours[index] = lookup();
+            m_known[index] = 1;
+        }
+        return m_colours[index];
+    }
+
+private:
+    static constexpr std::size_t maximumCells = 1 << 20;
+    long m_u0;
+    long m_v0;
+    std::size_t m_columns;
+    std::size_t m_rows;
+    std::vector<float4> m_colours;
+    std::vector<std::uint8_t> m_known;
+};
+
+// The cells of a row of square cells `size` wide that the clipped rect meets.
+CellGrid squareCellGrid(const MTLThreadRect& rect, const MTLTexture* destination, long size)
+{
+    if (!destination)
+        return CellGrid(0, -1, 0, -1);
+    auto x1 = static_cast<long>(std::min(rect.x1, destination->width()));
+    auto y1 = static_cast<long>(std::min(rect.y1, destination->height()));
+    return CellGrid(static_cast<long>(rect.x0) / size, x1 / size, static_cast<long>(rect.y0) / size, y1 / size);
 }
+
+}
+
+// A rotated screen meets new cells on every row and reads the source only near their centres,
+// up to a cell ahead of the row being drawn: nothing streams through it, so the part of that row
+// under a span is asked for ahead of time.
+inline void prefetchAhead(const MTLTexture* source, std::size_t x, std::size_t count, std::size_t y, float cell)
+{
+    if (!source || source->width() == 0)
+        return;
+    auto reach = static_cast<std::size_t>(cell) + 1;
+    std::size_t row = std::min(y + reach, source->height() - 1);
+    std::size_t first = x > reach ? x - reach : 0;
+    std::size_t last = std::min(x + count + reach, source->width());
+    for (std::size_t at = first; at < last; at += 16)
+        __builtin_prefetch(source->row(row) + 4 * at);
+}
+
+// Cell kernels work a span in three loops, so that the per-pixel ones vectorise: positions, then
+// each pixel's cell colour (looked up once per run of pixels in one cell), then the shading.
 
 // "cell": dot spacing in pixels; "angle": screen angle in radians. Dots on paper, as large as
 // the cell's part of the picture is dark, in its colour.
-TAVIK_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 10);
     float angle = finiteOr0(arguments.floatAt(3, 0, 0.4f));
     float c = std::cos(angle), s = std::sin(angle);
     float4 paper = { 0.97f, 0.95f, 0.9f, 1 };
+    PixelSpan inks;
+    // The screen cells under the corners of the rect bound those it meets.
+    float corners[4][2] = { { float(rect.x0), float(rect.y0) }, { float(rect.x1), float(rect.y0) },
+        { float(rect.x0), float(rect.y1) }, { float(rect.x1), float(rect.y1) } };
+    float uLow = 1e30f, uHigh = -1e30f, vLow = 1e30f, vHigh = -1e30f;
+    for (const auto& corner : corners) {
+        float u = (c * corner[0] + s * corner[1]) / cell, v = (-s * corner[0] + c * corner[1]) / cell;
+        uLow = std::min(uLow, u);
+        uHigh = std::max(uHigh, u);
+        vLow = std::min(vLow, v);
+        vHigh = std::max(vHigh, v);
+    }
+    CellGrid cache(static_cast<long>(std::floor(uLow)) - 1, static_cast<long>(std::floor(uHigh)) + 1,
+        static_cast<long>(std::floor(vLow)) - 1, static_cast<long>(std::floor(vHigh)) + 1);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+        prefetchAhead(source, x, p.count, y, cell);
+        float u[PixelSpan::capacity], v[PixelSpan::capacity];
+        float fy = static_cast<float>(y);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            // Into the rotated screen.
+            float fx = static_cast<float>(x + i);
+            u[i] = (c * fx + s * fy) / cell;
+            v[i] = (-s * fx + c * fy) / cell;
+        }
         float lastU = -1e30f, lastV = -1e30f;
         float4 ink;
         for (std::size_t i = 0; i < p.count; ++i) {
-            float fx = static_cast<float>(x + i), fy = static_cast<float>(y);
-            // Into the rotated screen, to the cell centre, and back.
-            float u = (c * fx + s * fy) / cell, v = (-s * fx + c * fy) / cell;
-            float iu = std::floor(u), iv = std::floor(v);
+            float iu = std::floor(u[i]), iv = std::floor(v[i]);
             if (iu != lastU || iv != lastV) {
-                float cu = (iu + 0.5f) * cell, cv = (iv + 0.5f) * cell;
-                ink = cellColour(source, c * cu - s * cv, s * cu + c * cv, cell);
+                ink = cache.colour(static_cast<long>(iu), static_cast<long>(iv), [&] {
+                    // The cell centre, back in the picture.
+                    float cu = (iu + 0.5f) * cell, cv = (iv + 0.5f) * cell;
+                    return cellColour(source, c * cu - s * cv, s * cu + c * cv, cell);
+                });
                 lastU = iu;
                 lastV = iv;
             }
-            float darkness = 1 - mtl::luminance(ink);
+            put(inks, i, ink);
+        }
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float darkness = 1 - (0.2126f * inks.r[i] + 0.7152f * inks.g[i] + 0.0722f * inks.b[i]);
             float radius = std::sqrt(darkness) * 0.72f * cell;
-            float du = (fract(u) - 0.5f) * cell, dv = (fract(v) - 0.5f) * cell;
+            float du = (fract(u[i]) - 0.5f) * cell, dv = (fract(v[i]) - 0.5f) * cell;
             float inside = smoothstep(radius + 0.75f, radius - 0.75f, std::sqrt(du * du + dv * dv));
-            float4 dot = ink * 0.75f;
-            put(p, i, mtl::mix(paper, { dot.r, dot.g, dot.b, 1 }, inside));
+            p.r[i] = paper.r + (inks.r[i] * 0.75f - paper.r) * inside;
+            p.g[i] = paper.g + (inks.g[i] * 0.75f - paper.g) * inside;
+            p.b[i] = paper.b + (inks.b[i] * 0.75f - paper.b) * inside;
+            p.a[i] = 1;
         }
     });
 }
 
+namespace {
+
+// Pixels x … x + n − 1 of a row of square cells `size` wide: each pixel's offset in its cell,
+// and cellColour(column) once per cell the span touches.
+template<typename CellColour>
+[[gnu::always_inline]] inline void cellRun(std::size_t x, std::size_t n, long size, float* offsets, PixelSpan& colours,
+    CellColour cellColour)
+{
+    long column = static_cast<long>(x) / size;
+    long offset = static_cast<long>(x) - column * size;
+    float4 colour = cellColour(column);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (offset == size) {
+            offset = 0;
+            colour = cellColour(++column);
+        }
+        offsets[i] = static_cast<float>(offset++);
+        put(colours, i, colour);
+    }
+}
+
+}
+
 // "cell": LED spacing in pixels. Round lamps in the cell's colour on a dark board.
-TAVIK_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 12);
     float4 board = { 0.04f, 0.04f, 0.05f, 1 };
     auto icell = static_cast<long>(cell);
+    PixelSpan lamps;
+    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float dy = static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f - cell * 0.5f;
-        long lastCx = -1;
-        float4 lamp;
-        for (std::size_t i = 0; i < p.count; ++i) {
-            long cx = static_cast<long>(x + i) / icell;
-            float dx = static_cast<float>(static_cast<long>(x + i) - cx * icell) + 0.5f - cell * 0.5f;
-            if (cx != lastCx) {
+        float offsets[PixelSpan::capacity];
+        cellRun(x, p.count, icell, offsets, lamps, [&](long cx) {
+            return cache.colour(cx, cy, [&] {
                 // Lamps glow a little brighter than the picture, as lit diodes do.
-                lamp = cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell) * 1.25f;
-                lastCx = cx;
-            }
+                return cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell) * 1.25f;
+            });
+        });
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float dx = offsets[i] + 0.5f - cell * 0.5f;
             float inside = smoothstep(cell * 0.42f, cell * 0.32f, std::sqrt(dx * dx + dy * dy));
-            put(p, i, mtl::mix(board, { lamp.r, lamp.g, lamp.b, 1 }, inside));
+            p.r[i] = board.r + (lamps.r[i] - board.r) * inside;
+            p.g[i] = board.g + (lamps.g[i] - board.g) * inside;
+            p.b[i] = board.b + (lamps.b[i] - board.b) * inside;
+            p.a[i] = 1;
         }
     });
 }
 
 // "cell": tile size in pixels; "grout": share of the tile taken by the joint. Flat tiles with a
 // light top-left bevel.
-TAVIK_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float cell = cellSize(arguments, 2, 24);
     float grout = std::clamp(finiteOr0(arguments.floatAt(3, 0, 0.08f)), 0.0f, 0.45f);
     float4 joint = { 0.16f, 0.15f, 0.14f, 1 };
     auto icell = static_cast<long>(cell);
+    PixelSpan tiles;
+    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
     forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float fy = (static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f) / cell;
-        long lastCx = -1;
-        float4 tile;
+        float offsets[PixelSpan::capacity];
+        cellRun(x, p.count, icell, offsets, tiles, [&](long cx) {
+            return cache.colour(cx, cy, [&] {
+                return cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell);
+            });
+        });
         for (std::size_t i = 0; i < p.count; ++i) {
-            long cx = static_cast<long>(x + i) / icell;
-            float fx = (static_cast<float>(static_cast<long>(x + i) - cx * icell) + 0.5f) / cell;
-            if (cx != lastCx) {
-                tile = cellColour(source, static_cast<float>(cx * icell + icell / 2), static_cast<float>(cy * icell + icell / 2), cell);
-                lastCx = cx;
-            }
+            float fx = (offsets[i] + 0.5f) / cell;
             float bevel = 1.12f - 0.24f * (fx + fy) * 0.5f;
             bool inJoint = fx < grout || fy < grout;
-            float4 shaded = tile * bevel;
-            put(p, i, inJoint ? joint : float4 { shaded.r, shaded.g, shaded.b, 1 });
+            p.r[i] = inJoint ? joint.r : tiles.r[i] * bevel;
+            p.g[i] = inJoint ? joint.g : tiles.g[i] * bevel;
+            p.b[i] = inJoint ? joint.b : tiles.b[i] * bevel;
+            p.a[i] = 1;
         }
     });
 }

@@ -6,7 +6,7 @@
 
 namespace tavik::kernels {
 
-__attribute__((target_clones("avx2", "default"))) void colorKernel(const MTLKernelArguments& arguments,
+MTL_CPU_KERNEL void colorKernel(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
     float time = arguments.floatAt(2, 0, 0);

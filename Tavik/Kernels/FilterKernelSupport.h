@@ -16,6 +16,9 @@ inline float smoothstep(float edge0, float edge1, float x)
 
 inline float fract(float x) { return x - std::floor(x); }
 
+// Comparisons rather than std::max, whose references keep loops from vectorising.
+inline float maximum(float x, float y) { return x > y ? x : y; }
+
 // A value a kernel can compute with and turn into whole numbers: NaN and infinities read as
 // zero, and anything beyond a million (eleven days of video) is held there.
 inline float finiteOr0(float x) { return std::isfinite(x) ? std::clamp(x, -1e6f, 1e6f) : 0.0f; }

@@ -3,7 +3,7 @@
 
 namespace tavik::kernels {
 
-__attribute__((target_clones("avx2", "default"))) void gain(const MTLKernelArguments& arguments,
+MTL_CPU_KERNEL void gain(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
     float red = arguments.floatAt(2, 0, 1);

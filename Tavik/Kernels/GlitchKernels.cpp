@@ -3,8 +3,6 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 namespace {
 
 // Red read `split` pixels to the right, blue as far to the left, everything shifted by `shift`.
@@ -19,7 +17,7 @@ inline float4 splitChannels(const MTLTexture* source, long x, long y, long shift
 }
 
 // "amount": pixels between the red, green and blue images; "angle": their direction in radians.
-TAVIK_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     float amount = std::clamp(finiteOr0(arguments.floatAt(2, 0, 8)), -256.0f, 256.0f);
@@ -35,7 +33,7 @@ TAVIK_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLTh
 }
 
 // "time": eight times a second a new set of blocks jumps sideways with split, crushed colour.
-TAVIK_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     auto step = static_cast<std::uint32_t>(static_cast<long>(std::floor(finiteOr0(arguments.floatAt(2, 0, 0)) * 8)));
@@ -61,7 +59,7 @@ TAVIK_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "time": a wave of sideways slips that winds down the picture like a snake.
-TAVIK_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -81,7 +79,7 @@ TAVIK_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "time": the whole picture sways on a sine, its colours parting at the swing's peaks.
-TAVIK_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLKernel.h"
 #include "Metal/MTLKernelPixels.h"
 
@@ -25,7 +26,7 @@ struct PixelSpan {
 };
 
 // Everything here is inlined into the kernel, so that it is compiled for the kernel's own target
-// (each kernel is built for AVX2 as well as for the baseline).
+// (each kernel is built with MTL_CPU_KERNEL).
 
 // Pixels are read and written as whole 32-bit words (byte 0 in the low bits), so the loops run
 // over contiguous words and vectorise.

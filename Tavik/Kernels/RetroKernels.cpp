@@ -3,10 +3,8 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 // "strength": how dark the corners get.
-TAVIK_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -29,7 +27,7 @@ TAVIK_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThreadR
 }
 
 // "time": a curved tube with scanlines, a phosphor mask and a bright bar rolling down.
-TAVIK_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
@@ -63,7 +61,7 @@ TAVIK_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThreadR
 
 // "time"; "noise": grain strength; "tracking": how much the tracking band tears. Tape look:
 // colour bleeding to the right, grain, a torn band rolling up, warm washed-out colour.
-TAVIK_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);

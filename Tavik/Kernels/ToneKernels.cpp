@@ -6,10 +6,8 @@
 
 namespace tavik::kernels {
 
-#define TAVIK_KERNEL __attribute__((target_clones("avx2", "default")))
-
 // "levels": steps per channel.
-TAVIK_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float steps = std::max(1.0f, arguments.floatAt(2, 0, 5) - 1);
     float inverse = 1 / steps;
@@ -23,7 +21,7 @@ TAVIK_KERNEL void posterize(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "dark", "middle", "light": the three inks; "thresholds": the brightness where they change.
-TAVIK_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 dark = colourAt(arguments, 2, { 0, 0.2f, 0.33f, 1 });
     float4 middle = colourAt(arguments, 3, { 0.84f, 0.1f, 0.13f, 1 });
@@ -42,7 +40,7 @@ TAVIK_KERNEL void threeTone(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "shadows" and "highlights": what black and white become; "saturation", "contrast" around mid-grey.
-TAVIK_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float4 shadows = colourAt(arguments, 2, { 0, 0, 0, 1 });
     float4 highlights = colourAt(arguments, 3, { 1, 1, 1, 1 });
@@ -63,7 +61,7 @@ TAVIK_KERNEL void colorGrade(const MTLKernelArguments& arguments, const MTLThrea
 }
 
 // "matrix": 3 × 3, row by row, applied to linear light; the identity by default.
-TAVIK_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     std::array<float, 9> m;
     for (std::size_t k = 0; k < 9; ++k)
@@ -82,7 +80,7 @@ TAVIK_KERNEL void colorVision(const MTLKernelArguments& arguments, const MTLThre
 }
 
 // "shift" in [0, 1] slides brightness along a purple, pink and cyan ramp; "mix": how much of it.
-TAVIK_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     float shift = finiteOr0(arguments.floatAt(2, 0, 0));
     float amount = arguments.floatAt(3, 0, 0.75f);
@@ -104,17 +102,21 @@ TAVIK_KERNEL void vaporwave(const MTLKernelArguments& arguments, const MTLThread
 }
 
 // "time": soft rainbow bands drifting across the picture diagonally.
-TAVIK_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+MTL_CPU_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
     const MTLTexture* source = arguments.texture(0);
     MTLTexture* destination = arguments.texture(1);
     if (!destination)
         return;
     float time = finiteOr0(arguments.floatAt(2, 0, 0));
-    std::array<float4, 256> hues;
-    for (std::size_t k = 0; k < hues.size(); ++k) {
+    // What each channel is multiplied by around the hue circle; soft light keeps the picture's
+    // shading under the colour.
+    std::array<float, 256> red, green, blue;
+    for (std::size_t k = 0; k < red.size(); ++k) {
         float h = static_cast<float>(k) / 256.0f * 2 * std::numbers::pi_v<float>;
-        hues[k] = { 0.6f + 0.4f * std::cos(h), 0.6f + 0.4f * std::cos(h - 2.094f), 0.6f + 0.4f * std::cos(h + 2.094f), 1 };
+        red[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h));
+        green[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h - 2.094f));
+        blue[k] = 0.45f + 0.75f * (0.6f + 0.4f * std::cos(h + 2.094f));
     }
     float diagonal = static_cast<float>(destination->width() + destination->height());
     float phase = fract(time * 0.1f);
@@ -122,11 +124,10 @@ TAVIK_KERNEL void mellowRainbow(const MTLKernelArguments& arguments, const MTLTh
         loadSpan(source, x, y, p);
         for (std::size_t i = 0; i < p.count; ++i) {
             float t = fract(static_cast<float>(x + i + y) / diagonal * 1.5f - phase);
-            const float4& c = hues[static_cast<std::size_t>(t * 255.0f)];
-            // Soft light keeps the picture's shading under the colour.
-            p.r[i] = p.r[i] * (0.45f + 0.75f * c.r);
-            p.g[i] = p.g[i] * (0.45f + 0.75f * c.g);
-            p.b[i] = p.b[i] * (0.45f + 0.75f * c.b);
+            auto k = static_cast<std::uint32_t>(t * 255.0f);
+            p.r[i] *= red[k];
+            p.g[i] *= green[k];
+            p.b[i] *= blue[k];
         }
     });
 }

@@ -5,7 +5,7 @@
 
 namespace tavik::kernels {
 
-__attribute__((target_clones("avx2", "default"))) void mix(const MTLKernelArguments& arguments,
+MTL_CPU_KERNEL void mix(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
     float ratio = arguments.floatAt(3, 0, 0.5f);
@@ -20,7 +20,7 @@ __attribute__((target_clones("avx2", "default"))) void mix(const MTLKernelArgume
         });
 }
 
-__attribute__((target_clones("avx2", "default"))) void difference(const MTLKernelArguments& arguments,
+MTL_CPU_KERNEL void difference(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
     forEachSpan(rect, arguments.texture(0), arguments.texture(1), arguments.texture(2),

@@ -4,6 +4,12 @@
       "name": "fork"
     },
     {
+      "name": "colorGrade",
+      "attr": {
+        "saturation": 0.0
+      }
+    },
+    {
       "name": "gaussian_blur",
       "attr": {
         "sigma": 8.0

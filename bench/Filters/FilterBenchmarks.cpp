@@ -75,10 +75,10 @@ int main(int argc, char** argv)
         std::string name(tavik::rawValue(shader));
         names.push_back(name);
         benchmark::RegisterBenchmark(name.c_str(), runFilter, shader)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
     }
     benchmark::RegisterBenchmark("FrameCopy", FrameCopy)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
     FilterTableReporter reporter(out, names, "FrameCopy", 8.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Prints the usual output, then one table: each filter's median time per frame, its ratio to
-// the frame copy of the same run and whether it is within the budget.
+// the frame copy of the same run and whether it is within the budget; and the processor time of
+// all threads per frame, which moves less than the time on the clock when others share the
+// machine.
 class FilterTableReporter : public benchmark::ConsoleReporter {
 public:
     // Everything goes to `out`, so that standard output can be kept for other talk.
@@ -33,4 +35,5 @@ private:
     std::string m_peer;
     double m_budget;
     std::map<std::string, double> m_medianSeconds;
+    std::map<std::string, double> m_medianProcessorSeconds;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -52,20 +53,41 @@ std::vector<double> exactGaussian(MTLTexture& source, int channel, double sigma)
 
 TEST(MPSImageGaussianBlur, EveryChannelIsWithinTwoLevelsOfTheExactGaussian)
 {
-    for (float sigma : { 0.6f, 1.5f, 4.0f, 10.0f }) {
-        auto source = makeTestPicture(41, 29, 7);
-        auto destination = makeImage(41, 29);
-        run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), sigma), source, destination);
-        double worst = 0;
-        for (int c = 0; c < 4; ++c) {
-            std::vector<double> exact = exactGaussian(*source, c, sigma);
-            for (long y = 0; y < 29; ++y)
-                for (long x = 0; x < 41; ++x)
-                    worst = std::max(worst, std::abs(byteAt(*destination, x, y, c) - exact[y * 41 + x]));
+    // A small picture; one wider than the blur's column tiles; pictures the blur may sum with fewer
+    // channels: opaque and grey throughout, or only in their upper rows.
+    enum class Kind { colour, opaqueGrey, opaqueGreyAbove };
+    struct Case {
+        std::size_t width, height;
+        Kind kind;
+    };
+    for (Case picture : { Case { 41, 29, Kind::colour }, Case { 150, 23, Kind::colour },
+             Case { 150, 23, Kind::opaqueGrey }, Case { 150, 23, Kind::opaqueGreyAbove } }) {
+        for (float sigma : { 0.6f, 1.5f, 4.0f, 10.0f }) {
+            auto source = makeTestPicture(picture.width, picture.height, 7);
+            std::size_t plainRows = picture.kind == Kind::opaqueGrey ? picture.height
+                : picture.kind == Kind::opaqueGreyAbove              ? picture.height / 2
+                                                                     : 0;
+            for (std::size_t y = 0; y < plainRows; ++y)
+                for (std::size_t x = 0; x < picture.width; ++x) {
+                    byteAt(*source, x, y, 1) = byteAt(*source, x, y, 2) = byteAt(*source, x, y, 0);
+                    byteAt(*source, x, y, 3) = 255;
+                }
+            auto destination = makeImage(picture.width, picture.height);
+            run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), sigma), source, destination);
+            auto width = static_cast<long>(picture.width);
+            double worst = 0;
+            for (int c = 0; c < 4; ++c) {
+                std::vector<double> exact = exactGaussian(*source, c, sigma);
+                for (long y = 0; y < static_cast<long>(picture.height); ++y)
+                    for (long x = 0; x < width; ++x)
+                        worst = std::max(worst, std::abs(byteAt(*destination, x, y, c) - exact[y * width + x]));
+            }
+            std::string name = std::to_string(picture.width) + " kind " + std::to_string(static_cast<int>(picture.kind))
+                + " sigma " + std::to_string(sigma);
+            RecordProperty("worst " + name, std::to_string(worst));
+            EXPECT_LE(worst, 2.0) << name;
+            EXPECT_GT(worst, 0.0) << name;   // a blur that did nothing would not get here
         }
-        RecordProperty("worst_sigma_" + std::to_string(int(sigma * 10)), std::to_string(worst));
-        EXPECT_LE(worst, 2.0) << "sigma " << sigma;
-        EXPECT_GT(worst, 0.0) << "sigma " << sigma;   // a blur that did nothing would not get here
     }
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+// Per-pixel loops are compiled for AVX-512 and for AVX2 with FMA as well as for the baseline;
+// the loader picks the widest the processor runs. Helpers these loops call must be inlined to
+// be compiled for the same target.
+#define MTL_CPU_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+
+// For a whole kernel: everything it calls that can be inlined is, lambdas included, so that the
+// kernel's body is compiled for each target too.
+#define MTL_CPU_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
