@@ -8,6 +8,7 @@ extern "C" {
 #include "AVFoundation/Internal/FFmpegSupport.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
 #include "AVFoundation/Internal/PictureConverter.h"
+#include "AVFoundation/Internal/YUVConversion.h"
 
 namespace {
 
@@ -208,13 +209,19 @@ bool MovieEncoder::encode(std::size_t trackIndex, const CVPixelBuffer& picture, 
     std::int64_t pts = streamTimeFromCMTime(time, encoderTimeBase.num, encoderTimeBase.den);
     if (av_frame_make_writable(track.frame) < 0)
         return fail("out of memory");
-    // A picture of another size is scaled to the track's size. The scaler only reads the source.
-    bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
-                         picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
-        && track.converter->convert(*track.source, *track.frame);
-    av_frame_unref(track.source);
-    if (!converted)
-        return fail("cannot convert the picture");
+    AVFrame& frame = *track.frame;
+    if (static_cast<int>(picture.width()) == frame.width && static_cast<int>(picture.height()) == frame.height) {
+        convertBGRAToYUV420(picture.baseAddress(), picture.bytesPerRow(), frame.width, frame.height, frame.data[0],
+            frame.linesize[0], frame.data[1], frame.linesize[1], frame.data[2], frame.linesize[2]);
+    } else {
+        // A picture of another size is scaled to the track's size. The scaler only reads the source.
+        bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
+                             picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
+            && track.converter->convert(*track.source, frame);
+        av_frame_unref(track.source);
+        if (!converted)
+            return fail("cannot convert the picture");
+    }
     track.frame->pts = pts;
     int sent = avcodec_send_frame(track.codec, track.frame);
     if (sent < 0)
