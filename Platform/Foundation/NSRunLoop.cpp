@@ -41,6 +41,11 @@ std::shared_ptr<NSRunLoop> NSRunLoop::main()
     return *loop;
 }
 
+std::shared_ptr<NSRunLoop> NSRunLoop::currentRunLoop()
+{
+    return NSThread::isMainThread() ? main() : nullptr;
+}
+
 NSRunLoop::NSRunLoop() = default;
 
 void NSRunLoop::wake()

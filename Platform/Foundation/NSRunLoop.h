@@ -12,6 +12,10 @@
 
 class NSTimer;
 
+// There is one mode: the loop always runs in it. The names exist for callers that pass them.
+inline constexpr const char* NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
+inline constexpr const char* NSRunLoopCommonModes = "kCFRunLoopCommonModes";
+
 // The main thread's loop. A turn runs the work posted before the turn began, in posting order,
 // then the timers that were due when it began, by fire date (equal dates in scheduling order).
 // Work posted and timers scheduled during a turn wait for the next one.
@@ -24,6 +28,8 @@ public:
     using Work = std::function<void()>;
 
     static std::shared_ptr<NSRunLoop> main();
+    // The calling thread's loop: the main loop on the main thread, none elsewhere.
+    static std::shared_ptr<NSRunLoop> currentRunLoop();
 
     // Any thread: runs `work` on the loop's next turn and wakes the loop.
     void perform(Work work);

@@ -28,6 +28,16 @@ std::shared_ptr<NSTimer> NSTimer::make(double interval, bool repeats, Block bloc
     return std::make_shared<NSTimer>(interval, repeats, std::move(block));
 }
 
+std::shared_ptr<NSTimer> NSTimer::makeWithFireDate(double fireDate, double interval, bool repeats, Block block)
+{
+    auto timer = make(interval, repeats, std::move(block));
+    if (std::isfinite(fireDate))
+        timer->m_fireDate = fireDate;
+    else
+        timer->m_valid = false;
+    return timer;
+}
+
 std::shared_ptr<NSTimer> NSTimer::scheduledTimer(double interval, bool repeats, Block block)
 {
     auto timer = make(interval, repeats, std::move(block));

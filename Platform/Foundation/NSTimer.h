@@ -18,6 +18,8 @@ public:
     static std::shared_ptr<NSTimer> scheduledTimer(double interval, bool repeats, Block block);
     // Not scheduled yet: hand it to NSRunLoop::addTimer. First fires `interval` seconds from now.
     static std::shared_ptr<NSTimer> make(double interval, bool repeats, Block block);
+    // As make(), but first fires at `fireDate` on the clock's time line.
+    static std::shared_ptr<NSTimer> makeWithFireDate(double fireDate, double interval, bool repeats, Block block);
 
     // Runs the block now, off schedule; a non-repeating timer is then invalidated.
     void fire();

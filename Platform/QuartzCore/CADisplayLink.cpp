@@ -5,6 +5,23 @@
 #include "Foundation/NSTimer.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sums of clock steps land a hair off the refresh they aim at; within these margins they count
+// as reaching it.
+constexpr double refreshFraction = 1e-6;
+constexpr double fireMargin = 1e-7;
+
+// The display refreshes on a fixed grid of the clock's time line, whenever a link starts.
+double lastRefreshAtOrBefore(double time)
+{
+    double rate = CADisplayLink::displayFramesPerSecond;
+    return std::floor(time * rate + refreshFraction) / rate;
+}
+
+}
 
 std::shared_ptr<CADisplayLink> CADisplayLink::make(Callback callback) { return std::make_shared<CADisplayLink>(std::move(callback)); }
 
@@ -35,11 +52,12 @@ void CADisplayLink::schedule()
     auto runLoop = m_runLoop.lock();
     if (!runLoop || m_paused || !m_valid || m_timer)
         return;
-    m_timer = NSTimer::make(duration(), true, [weakSelf = weak_from_this()](NSTimer&) {
+    double firstFire = lastRefreshAtOrBefore(Clock::seconds()) + duration() - fireMargin;
+    m_timer = NSTimer::makeWithFireDate(firstFire, duration(), true, [weakSelf = weak_from_this()](NSTimer&) {
         auto self = weakSelf.lock();
         if (!self || !self->m_valid || self->m_paused)
             return;
-        self->m_timestamp = Clock::seconds();
+        self->m_timestamp = lastRefreshAtOrBefore(Clock::seconds());
         if (self->m_callback)
             self->m_callback(*self);
     });

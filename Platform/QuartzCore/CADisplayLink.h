@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class NSRunLoop;
 class NSTimer;
 
-// Calls back at the display's refresh rate on a run loop: a repeating timer on the one clock.
+// Calls back at the display's refresh rate on a run loop: a repeating timer on the one clock,
+// in step with the display's refreshes (multiples of its period on the clock's time line), not
+// with the moment the link was started.
 // Once added, the run loop keeps the link (and so whatever its callback holds) until invalidate().
 class CADisplayLink : public std::enable_shared_from_this<CADisplayLink> {
 public:
@@ -16,8 +19,26 @@ public:
     static std::shared_ptr<CADisplayLink> make(Callback callback);
     explicit CADisplayLink(Callback callback);
 
+    // Calls `selector` on `target` each frame. The target is held weakly: the run loop keeps the
+    // link until it is invalidated, and a strong target would live as long.
+    template<typename Target>
+    static std::shared_ptr<CADisplayLink> displayLinkWithTarget(const std::shared_ptr<Target>& target,
+        void (Target::*selector)(CADisplayLink&))
+    {
+        return make([weakTarget = std::weak_ptr<Target>(target), selector](CADisplayLink& link) {
+            if (auto target = weakTarget.lock())
+                ((*target).*selector)(link);
+        });
+    }
+
     // Only the first run loop counts; an invalidated link is not added again.
     void addToRunLoop(const std::shared_ptr<NSRunLoop>& runLoop);
+    // The run loop has a single mode, so every mode names it.
+    void addToRunLoop(const std::shared_ptr<NSRunLoop>& runLoop, const std::string& mode)
+    {
+        (void)mode;
+        addToRunLoop(runLoop);
+    }
     void invalidate();
     bool isValid() const { return m_valid; }
 
@@ -27,7 +48,7 @@ public:
     int preferredFramesPerSecond() const { return m_preferredFramesPerSecond; }
     void setPreferredFramesPerSecond(int framesPerSecond);
 
-    // Clock time of the frame being delivered, the next one, and the time between them.
+    // The refresh being delivered, the next one, and the time between them.
     double timestamp() const { return m_timestamp; }
     double targetTimestamp() const { return m_timestamp + duration(); }
     double duration() const;

@@ -25,8 +25,10 @@ std::shared_ptr<SharePresenter> SharePresenter::make(NSURL videoURL, std::shared
 SharePresenter::SharePresenter(NSURL videoURL, std::shared_ptr<const VSScript> shaderScript)
     : m_videoURL(std::move(videoURL))
     , m_context(VSContext::make(MTLCreateSystemDefaultDevice()))
+    , m_videoPlayer(VideoPlayer::make())
     , m_shaderScript(std::move(shaderScript))
 {
+    m_videoPlayer->setLoop(true);
 }
 
 SharePresenter::~SharePresenter() = default;
@@ -40,6 +42,7 @@ VSRenderer& SharePresenter::renderer()
 
 void SharePresenter::viewDidLoad()
 {
+    m_videoPlayer->setDelegate(weak_from_this());
     if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
         return;
     auto view = viewController();
@@ -81,6 +84,8 @@ void SharePresenter::startExport()
 {
     m_isExporting = true;
     m_framesWritten = 0;
+    m_videoPlayer->pause();
+    m_videoPlayer->seekToTime(kCMTimeZero);
     renderer().resetVertexData();
     m_context->closeFrame();
     m_reader = VSVideoReader::make(m_context->device(), m_context->pixelFormat(), m_videoURL, weak_from_this());

@@ -7,6 +7,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSRuntime.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoReader.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoWriter.h"
+#include "Tavik/VideoProcessing/VideoPlayer.h"
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class VSScript;
 class SharePresenter : public SharePresenterContract,
                        public VSVideoReaderDelegate,
                        public VSVideoWriterDelegate,
+                       public VideoPlayerDelegate,
                        public std::enable_shared_from_this<SharePresenter> {
 public:
     static std::shared_ptr<SharePresenter> make(NSURL videoURL, std::shared_ptr<const VSScript> shaderScript);
@@ -41,6 +43,7 @@ public:
     const std::shared_ptr<VSVideoWriter>& writer() const { return m_writer; }
     const std::shared_ptr<VSContext>& context() const { return m_context; }
     double inputTime() const { return m_inputTime; }
+    const std::shared_ptr<VideoPlayer>& videoPlayer() const { return m_videoPlayer; }
     VSRenderer& renderer();
 
     // Frames appended to the movie by the current export, and a callback after each one, for
@@ -64,6 +67,8 @@ public:
     void readerDidRead(VSVideoReader& reader, const std::shared_ptr<MTLTexture>& texture, CMTime time) override;
     void readerDidFinish(VSVideoReader& reader) override;
     void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) override;
+    // This screen's player never gets an item, so no picture arrives here.
+    void videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef&, double) override { }
 
 private:
     void finishFrame(CMTime time);
@@ -81,6 +86,7 @@ private:
     double m_inputTime { 0 };
     std::unique_ptr<VSRenderer> m_renderer;
     CVMetalTextureCacheRef m_textureCache;
+    std::shared_ptr<VideoPlayer> m_videoPlayer;
     std::shared_ptr<const VSScript> m_shaderScript;
     std::size_t m_framesWritten { 0 };
     std::function<void(std::size_t, double)> m_frameWrittenObserver;

@@ -62,6 +62,21 @@ double differenceFromFrame(const std::uint8_t* pixels, std::size_t bytesPerRow, 
     return total / (3.0 * width * height);
 }
 
+int frameIndexOf(const CVPixelBuffer& picture, int count)
+{
+    int best = -1;
+    double bestDifference = 4.0;
+    for (int index = 0; index < count; ++index) {
+        double difference = differenceFromFrame(picture.baseAddress(), picture.bytesPerRow(), picture.width(),
+            picture.height(), index);
+        if (difference < bestDifference) {
+            best = index;
+            bestDifference = difference;
+        }
+    }
+    return best;
+}
+
 bool writeMovie(const std::filesystem::path& path, int width, int height, int count, CGAffineTransform transform)
 {
     auto writer = AVAssetWriter::make(path.string(), AVFileTypeQuickTimeMovie);

@@ -19,6 +19,9 @@ void paintFrame(CVPixelBuffer& buffer, int index);
 double differenceFromFrame(const std::uint8_t* pixels, std::size_t bytesPerRow, std::size_t width, std::size_t height,
     int index);
 
+// Which of the first `count` known frames a decoded picture shows; -1 when none is close.
+int frameIndexOf(const CVPixelBuffer& picture, int count);
+
 // Writes `count` known frames at 30 fps with the kit's writer. Returns false on any failure.
 bool writeMovie(const std::filesystem::path& path, int width, int height, int count,
     CGAffineTransform transform = CGAffineTransformIdentity);

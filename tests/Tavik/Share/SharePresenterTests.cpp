@@ -245,3 +245,20 @@ TEST_F(SharePresenterTest, TheStoryItemHoldsTheMovieAndExpiresAfterFiveMinutes)
     EXPECT_FALSE(SharePresenter::copyStoryToPasteboard(NSURL::fileURLWithPath((m_folder.path() / "gone.mov").string())));
     EXPECT_EQ(pasteboard->changeCount(), changes);
 }
+
+TEST_F(SharePresenterTest, ItsLoopingPlayerHasNoItemAndIsStoppedWhenTheExportStarts)
+{
+    auto presenter = presenterFor(movie(3));
+    auto player = presenter->videoPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->loop());
+    player->play();
+
+    presenter->viewDidLoad();
+    EXPECT_EQ(player->delegate().get(), static_cast<VideoPlayerDelegate*>(presenter.get()));
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_FALSE(player->currentItem());
+    EXPECT_EQ(player->currentTime(), kCMTimeZero);
+    ASSERT_TRUE(exportFinishes(1));
+    EXPECT_FALSE(player->currentItem());
+}
