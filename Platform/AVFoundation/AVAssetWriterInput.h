@@ -42,7 +42,8 @@ public:
     bool isFinished() const { return m_finished.load(); }
 
     // Appends the sample's picture at its presentation time. The picture is encoded later, on the
-    // encoder's thread, and stays retained until then: the caller must not change it.
+    // encoder's thread, and stays retained until then: the caller must not change it. A caller
+    // that appends while not ready waits here until the encoder makes room.
     bool appendSampleBuffer(const CMSampleBufferRef& sample);
     // Appends a picture at a presentation time (what the pixel buffer adaptor does).
     bool appendPixelBuffer(const CVPixelBufferRef& buffer, CMTime presentationTime);
