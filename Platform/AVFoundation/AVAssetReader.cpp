@@ -47,12 +47,21 @@ bool AVAssetReader::startReading()
     for (auto& output : m_outputs) {
         std::string message;
         if (!output->open(m_asset->filePath(), &message)) {
+            for (auto& opened : m_outputs)
+                opened->stopDecoding();
             fail(makeAVError(AVErrorDecodeFailed, "Cannot decode track " + std::to_string(output->track()->trackID()) + ": " + message));
             return false;
         }
     }
     m_status = AVAssetReaderStatus::Reading;
     return true;
+}
+
+AVAssetReader::~AVAssetReader()
+{
+    // Outputs may outlive their reader; their decoding must not.
+    for (auto& output : m_outputs)
+        output->stopDecoding();
 }
 
 void AVAssetReader::cancelReading()
@@ -62,6 +71,8 @@ void AVAssetReader::cancelReading()
         expected = AVAssetReaderStatus::Unknown;
         m_status.compare_exchange_strong(expected, AVAssetReaderStatus::Cancelled);
     }
+    for (auto& output : m_outputs)
+        output->stopDecoding();
 }
 
 std::optional<AVError> AVAssetReader::error() const

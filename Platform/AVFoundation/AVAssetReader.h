@@ -19,6 +19,7 @@ public:
     static std::shared_ptr<AVAssetReader> make(std::shared_ptr<AVAsset> asset, std::optional<AVError>* error = nullptr);
 
     explicit AVAssetReader(std::shared_ptr<AVAsset> asset);
+    ~AVAssetReader();
 
     const std::shared_ptr<AVAsset>& asset() const { return m_asset; }
     const std::vector<std::shared_ptr<AVAssetReaderTrackOutput>>& outputs() const { return m_outputs; }

@@ -2,9 +2,12 @@
 
 #include "AVFoundation/AVAssetReader.h"
 #include "AVFoundation/AVMediaFormat.h"
-#include "AVFoundation/Internal/FrameDecoder.h"
+#include "AVFoundation/Internal/FramePrefetcher.h"
 
 namespace {
+
+// Enough to cover a slow frame of the decoder without holding much memory: a 1080p BGRA frame is 8 MB.
+constexpr std::size_t framesDecodedAhead = 3;
 
 int dimension(const Value& settings, const char* key)
 {
@@ -41,20 +44,29 @@ bool AVAssetReaderTrackOutput::isSupported() const
 
 bool AVAssetReaderTrackOutput::open(const std::string& filePath, std::string* error)
 {
-    m_decoder = FrameDecoder::open(filePath, m_track->streamIndex(), error);
-    return m_decoder != nullptr;
+    auto decoder = FrameDecoder::open(filePath, m_track->streamIndex(), error);
+    if (!decoder)
+        return false;
+    m_frames = std::make_unique<FramePrefetcher>(std::move(decoder), dimension(m_outputSettings, kCVPixelBufferWidthKey),
+        dimension(m_outputSettings, kCVPixelBufferHeightKey), framesDecodedAhead);
+    return true;
+}
+
+void AVAssetReaderTrackOutput::stopDecoding()
+{
+    if (m_frames)
+        m_frames->stop();
 }
 
 CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer()
 {
     auto reader = m_reader.lock();
-    if (!reader || reader->status() != AVAssetReaderStatus::Reading || !m_decoder || m_ended)
+    if (!reader || reader->status() != AVAssetReaderStatus::Reading || !m_frames || m_ended)
         return nullptr;
-    auto frame = m_decoder->next(dimension(m_outputSettings, kCVPixelBufferWidthKey),
-        dimension(m_outputSettings, kCVPixelBufferHeightKey));
+    auto frame = m_frames->next();
     if (!frame) {
         m_ended = true;
-        reader->outputDidEnd(m_decoder->failed(), m_decoder->error());
+        reader->outputDidEnd(m_frames->failed(), m_frames->error());
         return nullptr;
     }
     return CMSampleBuffer::make(std::move(frame->buffer), frame->time, frame->duration);

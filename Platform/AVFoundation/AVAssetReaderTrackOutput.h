@@ -8,7 +8,7 @@
 #include <string>
 
 class AVAssetReader;
-class FrameDecoder;
+class FramePrefetcher;
 
 // Decoded frames of one video track as BGRA sample buffers, in presentation order.
 // Output settings: {kCVPixelBufferPixelFormatTypeKey: kCVPixelFormatType_32BGRA}, optionally
@@ -31,7 +31,8 @@ public:
     const std::string& mediaType() const { return m_track->mediaType(); }
 
     // The next frame, or null once the reader is no longer reading, the track has ended or
-    // it cannot be decoded (the reader's status then says which).
+    // it cannot be decoded (the reader's status then says which). Frames are decoded a few
+    // ahead while reading, so this usually returns at once.
     CMSampleBufferRef copyNextSampleBuffer();
 
     // Whether these settings can be honoured for this track.
@@ -40,10 +41,12 @@ public:
 private:
     friend class AVAssetReader;
     bool open(const std::string& filePath, std::string* error);
+    // Ends decoding ahead when reading stops early.
+    void stopDecoding();
 
     std::shared_ptr<AVAssetTrack> m_track;
     Value m_outputSettings;
     std::weak_ptr<AVAssetReader> m_reader;
-    std::unique_ptr<FrameDecoder> m_decoder;
+    std::unique_ptr<FramePrefetcher> m_frames;
     bool m_ended { false };
 };

@@ -1,18 +1,27 @@
 #include "AVFoundation/AVAssetWriter.h"
 
 #include "AVFoundation/AVMediaFormat.h"
+#include "AVFoundation/Internal/EncodingQueue.h"
 #include "AVFoundation/Internal/FileURL.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
 #include "AVFoundation/Internal/SerialWorker.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Pictures held for the encoder, the one being encoded included: enough to let the caller's next
+// frame overlap this one's encoding, few enough to keep memory flat (a 1080p picture is 8 MB).
+constexpr std::size_t picturesBuffered = 3;
+// How long a non-real-time input asking for readiness waits for the encoder to make room, so
+// that a caller polling readiness does not spin.
+constexpr std::chrono::milliseconds readinessWait { 100 };
 
 std::string temporaryPathBeside(const std::string& path)
 {
@@ -75,7 +84,7 @@ AVAssetWriter::AVAssetWriter(std::string url, std::string path, std::string file
 AVAssetWriter::~AVAssetWriter()
 {
     // A writer dropped while writing leaves no half-written file behind.
-    m_encoder.reset();
+    stopEncodingLocked();
     if (!m_temporaryPath.empty())
         discardPartialFile();
 }
@@ -116,11 +125,12 @@ bool AVAssetWriter::startWriting()
     m_temporaryPath = temporaryPathBeside(m_path);
     std::string message;
     auto container = m_fileType == AVFileTypeMPEG4 ? MovieEncoder::Container::MPEG4 : MovieEncoder::Container::QuickTime;
-    m_encoder = MovieEncoder::create(m_temporaryPath, container, tracks, metadata, &message);
-    if (!m_encoder) {
+    auto encoder = MovieEncoder::create(m_temporaryPath, container, tracks, metadata, &message);
+    if (!encoder) {
         failLocked(makeAVError(AVErrorUnknown, "Cannot start writing " + m_path + ": " + message));
         return false;
     }
+    m_encoding = std::make_shared<EncodingQueue>(std::move(encoder), picturesBuffered);
     m_status = AVAssetWriterStatus::Writing;
     return true;
 }
@@ -132,22 +142,35 @@ void AVAssetWriter::startSessionAtSourceTime(CMTime time)
         m_sessionStart = time;
 }
 
-bool AVAssetWriter::append(const AVAssetWriterInput& input, const CVPixelBuffer& picture, CMTime time)
+bool AVAssetWriter::isReadyForMoreMediaData(const AVAssetWriterInput& input)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || !m_encoder)
-        return false;
-    std::string message;
-    switch (m_encoder->append(input.m_trackIndex, picture, CMTimeSubtract(time, *m_sessionStart), &message)) {
-    case MovieEncoder::AppendResult::Appended:
-        return true;
-    case MovieEncoder::AppendResult::Refused:
-        return false;
-    case MovieEncoder::AppendResult::Failed:
-        failLocked(makeAVError(AVErrorUnknown, message));
-        return false;
+    std::shared_ptr<EncodingQueue> encoding;
+    {
+        std::lock_guard lock(m_mutex);
+        settleEncodingFailureLocked();
+        if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_encoding)
+            return false;
+        encoding = m_encoding;
     }
-    return false;
+    if (encoding->hasRoom())
+        return true;
+    return !input.expectsMediaDataInRealTime() && encoding->waitForRoom(readinessWait);
+}
+
+bool AVAssetWriter::append(const AVAssetWriterInput& input, const CVPixelBufferRef& picture, CMTime time)
+{
+    std::shared_ptr<EncodingQueue> encoding;
+    CMTime relativeTime;
+    {
+        std::lock_guard lock(m_mutex);
+        settleEncodingFailureLocked();
+        if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || !m_encoding)
+            return false;
+        encoding = m_encoding;
+        relativeTime = CMTimeSubtract(time, *m_sessionStart);
+    }
+    // Unlocked: a full queue holds this caller until the encoder makes room, and status stays readable meanwhile.
+    return encoding->push(input.m_trackIndex, picture, relativeTime, nullptr);
 }
 
 void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> handler)
@@ -159,12 +182,20 @@ void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> han
     }
     std::shared_ptr<AVAssetWriter> self = shared_from_this();
     SerialWorker::writing().post([self, handler = std::move(handler)] {
+        std::shared_ptr<EncodingQueue> encoding;
         {
             std::lock_guard lock(self->m_mutex);
-            if (self->m_status == AVAssetWriterStatus::Writing && self->m_encoder) {
-                std::string message;
-                bool finished = self->m_encoder->finish(&message);
-                self->m_encoder.reset();
+            self->settleEncodingFailureLocked();
+            if (self->m_status == AVAssetWriterStatus::Writing)
+                encoding = self->m_encoding;
+        }
+        if (encoding) {
+            // The pictures still queued are encoded first; cancelWriting() can still cut this short.
+            std::string message;
+            bool finished = encoding->finish(&message);
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_status == AVAssetWriterStatus::Writing && self->m_encoding == encoding) {
+                self->stopEncodingLocked();
                 std::error_code code;
                 if (finished)
                     fs::rename(self->m_temporaryPath, self->m_path, code);
@@ -186,7 +217,7 @@ void AVAssetWriter::cancelWriting()
     std::lock_guard lock(m_mutex);
     if (m_status != AVAssetWriterStatus::Writing && m_status != AVAssetWriterStatus::Unknown)
         return;
-    m_encoder.reset();
+    stopEncodingLocked();
     discardPartialFile();
     m_status = AVAssetWriterStatus::Cancelled;
 }
@@ -194,18 +225,44 @@ void AVAssetWriter::cancelWriting()
 AVAssetWriterStatus AVAssetWriter::status() const
 {
     std::lock_guard lock(m_mutex);
+    if (encodingFailureLocked())
+        return AVAssetWriterStatus::Failed;
     return m_status;
 }
 
 std::optional<AVError> AVAssetWriter::error() const
 {
     std::lock_guard lock(m_mutex);
+    if (auto failure = encodingFailureLocked())
+        return makeAVError(AVErrorUnknown, *failure);
     return m_error;
+}
+
+// The encoder fails on its own thread; the writer takes it up at its next call.
+std::optional<std::string> AVAssetWriter::encodingFailureLocked() const
+{
+    if (m_status != AVAssetWriterStatus::Writing || !m_encoding)
+        return std::nullopt;
+    return m_encoding->failure();
+}
+
+void AVAssetWriter::settleEncodingFailureLocked()
+{
+    if (auto failure = encodingFailureLocked())
+        failLocked(makeAVError(AVErrorUnknown, *failure));
+}
+
+void AVAssetWriter::stopEncodingLocked()
+{
+    if (!m_encoding)
+        return;
+    m_encoding->abandon();
+    m_encoding.reset();
 }
 
 void AVAssetWriter::failLocked(AVError error)
 {
-    m_encoder.reset();
+    stopEncodingLocked();
     discardPartialFile();
     m_error = std::move(error);
     m_status = AVAssetWriterStatus::Failed;

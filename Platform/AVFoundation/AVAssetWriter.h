@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class MovieEncoder;
+class EncodingQueue;
 
 enum class AVAssetWriterStatus { Unknown, Writing, Completed, Failed, Cancelled };
 
@@ -53,6 +53,7 @@ public:
     void finishWritingWithCompletionHandler(std::function<void()> handler);
     void cancelWriting();
 
+    // An encoding failure shows here from the first call after it happened.
     AVAssetWriterStatus status() const;
     std::optional<AVError> error() const;
 
@@ -60,7 +61,11 @@ private:
     friend class AVAssetWriterInput;
     static std::shared_ptr<AVAssetWriter> makeForPath(const std::string& url, const std::string& path,
         const std::string& fileType, std::optional<AVError>* error);
-    bool append(const AVAssetWriterInput& input, const CVPixelBuffer& picture, CMTime time);
+    bool isReadyForMoreMediaData(const AVAssetWriterInput& input);
+    bool append(const AVAssetWriterInput& input, const CVPixelBufferRef& picture, CMTime time);
+    std::optional<std::string> encodingFailureLocked() const;
+    void settleEncodingFailureLocked();
+    void stopEncodingLocked();
     void failLocked(AVError error);
     void discardPartialFile();
 
@@ -75,6 +80,6 @@ private:
     AVAssetWriterStatus m_status { AVAssetWriterStatus::Unknown };
     std::optional<AVError> m_error;
     std::optional<CMTime> m_sessionStart;
-    std::unique_ptr<MovieEncoder> m_encoder;
+    std::shared_ptr<EncodingQueue> m_encoding;
     bool m_finishing { false };
 };

@@ -37,7 +37,7 @@ int AVAssetWriterInput::height() const
 bool AVAssetWriterInput::isReadyForMoreMediaData() const
 {
     auto writer = m_writer.lock();
-    return writer && !m_finished && writer->status() == AVAssetWriterStatus::Writing;
+    return writer && !m_finished && writer->isReadyForMoreMediaData(*this);
 }
 
 bool AVAssetWriterInput::appendSampleBuffer(const CMSampleBufferRef& sample)
@@ -52,5 +52,5 @@ bool AVAssetWriterInput::appendPixelBuffer(const CVPixelBufferRef& buffer, CMTim
     auto writer = m_writer.lock();
     if (!writer || !buffer || m_finished)
         return false;
-    return writer->append(*this, *buffer, presentationTime);
+    return writer->append(*this, buffer, presentationTime);
 }

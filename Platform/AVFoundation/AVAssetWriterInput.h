@@ -34,13 +34,16 @@ public:
     bool expectsMediaDataInRealTime() const { return m_expectsMediaDataInRealTime; }
     void setExpectsMediaDataInRealTime(bool value) { m_expectsMediaDataInRealTime = value; }
 
-    // True while its writer is writing and the input has not been marked finished. Samples are
-    // encoded as they are appended, so a writing input never makes its caller wait.
+    // True while its writer is writing, the input has not been marked finished and the encoder's
+    // queue has room. When the queue is full, an input that does not expect real-time data first
+    // waits briefly for the encoder to make room, so that a caller polling this does not spin.
     bool isReadyForMoreMediaData() const;
     void markAsFinished() { m_finished = true; }
     bool isFinished() const { return m_finished.load(); }
 
-    // Appends the sample's picture at its presentation time.
+    // Appends the sample's picture at its presentation time. The picture is encoded later, on the
+    // encoder's thread, and stays retained until then: the caller must not change it. A caller
+    // that appends while not ready waits here until the encoder makes room.
     bool appendSampleBuffer(const CMSampleBufferRef& sample);
     // Appends a picture at a presentation time (what the pixel buffer adaptor does).
     bool appendPixelBuffer(const CVPixelBufferRef& buffer, CMTime presentationTime);

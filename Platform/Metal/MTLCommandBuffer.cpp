@@ -59,6 +59,7 @@ void MTLCommandBuffer::commit()
             return;
         m_status = MTLCommandBufferStatusCommitted;
     }
+    ++m_queue->m_committedCount;
     device()->schedule([self = shared_from_this()] { self->execute(); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,7 +18,13 @@ public:
     const std::string& label() const { return m_label; }
     void setLabel(std::string label) { m_label = std::move(label); }
 
+    // Command buffers committed through this queue so far: the work a host has sent, for diagnostics.
+    std::size_t committedCount() const { return m_committedCount.load(); }
+
 private:
+    friend class MTLCommandBuffer;
+
     std::shared_ptr<MTLDevice> m_device;
     std::string m_label;
+    std::atomic<std::size_t> m_committedCount { 0 };
 };

@@ -8,6 +8,7 @@ extern "C" {
 #include "AVFoundation/Internal/FFmpegSupport.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
 #include "AVFoundation/Internal/PictureConverter.h"
+#include "AVFoundation/Internal/YUVConversion.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct TrackState {
     AVFrame* source { nullptr };
     std::shared_ptr<PictureConverter> converter;
     std::int64_t lastPts { AV_NOPTS_VALUE };
+    std::int64_t lastAdmittedPts { AV_NOPTS_VALUE };
     // The last frame's duration is not known from the next one; the interval before it stands in.
     std::int64_t frameInterval { encoderTimeBase.den * assumedFrameRate.den / assumedFrameRate.num };
 };
@@ -171,15 +173,13 @@ MovieEncoder::MovieEncoder(std::unique_ptr<State> state)
 
 MovieEncoder::~MovieEncoder() = default;
 
-MovieEncoder::AppendResult MovieEncoder::append(std::size_t trackIndex, const CVPixelBuffer& picture, CMTime time, std::string* error)
+bool MovieEncoder::admit(std::size_t trackIndex, const CVPixelBuffer& picture, CMTime time, std::string* error)
 {
-    auto result = [&](AppendResult outcome, const std::string& message) {
+    auto refuse = [&](const std::string& message) {
         if (error)
             *error = message;
-        return outcome;
+        return false;
     };
-    auto refuse = [&](const std::string& message) { return result(AppendResult::Refused, message); };
-    auto fail = [&](const std::string& message) { return result(AppendResult::Failed, message); };
     State& s = *m_state;
     if (s.finished || trackIndex >= s.tracks.size())
         return refuse("the movie is finished");
@@ -189,17 +189,39 @@ MovieEncoder::AppendResult MovieEncoder::append(std::size_t trackIndex, const CV
     std::int64_t pts = streamTimeFromCMTime(time, encoderTimeBase.num, encoderTimeBase.den);
     if (pts == AV_NOPTS_VALUE || pts < 0)
         return refuse("the picture's time is before the start of the session");
-    if (track.lastPts != AV_NOPTS_VALUE && pts <= track.lastPts)
+    if (track.lastAdmittedPts != AV_NOPTS_VALUE && pts <= track.lastAdmittedPts)
         return refuse("pictures must come in increasing time order");
+    track.lastAdmittedPts = pts;
+    return true;
+}
+
+bool MovieEncoder::encode(std::size_t trackIndex, const CVPixelBuffer& picture, CMTime time, std::string* error)
+{
+    auto fail = [&](const std::string& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    State& s = *m_state;
+    if (s.finished || trackIndex >= s.tracks.size())
+        return fail("the movie is finished");
+    TrackState& track = s.tracks[trackIndex];
+    std::int64_t pts = streamTimeFromCMTime(time, encoderTimeBase.num, encoderTimeBase.den);
     if (av_frame_make_writable(track.frame) < 0)
         return fail("out of memory");
-    // A picture of another size is scaled to the track's size. The scaler only reads the source.
-    bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
-                         picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
-        && track.converter->convert(*track.source, *track.frame);
-    av_frame_unref(track.source);
-    if (!converted)
-        return fail("cannot convert the picture");
+    AVFrame& frame = *track.frame;
+    if (static_cast<int>(picture.width()) == frame.width && static_cast<int>(picture.height()) == frame.height) {
+        convertBGRAToYUV420(picture.baseAddress(), picture.bytesPerRow(), frame.width, frame.height, frame.data[0],
+            frame.linesize[0], frame.data[1], frame.linesize[1], frame.data[2], frame.linesize[2]);
+    } else {
+        // A picture of another size is scaled to the track's size. The scaler only reads the source.
+        bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
+                             picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
+            && track.converter->convert(*track.source, frame);
+        av_frame_unref(track.source);
+        if (!converted)
+            return fail("cannot convert the picture");
+    }
     track.frame->pts = pts;
     int sent = avcodec_send_frame(track.codec, track.frame);
     if (sent < 0)
@@ -210,7 +232,7 @@ MovieEncoder::AppendResult MovieEncoder::append(std::size_t trackIndex, const CV
     int drained = s.drain(track);
     if (drained < 0)
         return fail("cannot write the movie: " + describeFFmpegError(drained));
-    return AppendResult::Appended;
+    return true;
 }
 
 bool MovieEncoder::finish(std::string* error)

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Encodes BGRA pictures to H.264 and muxes them into a QuickTime or MPEG-4 file.
+// Encodes BGRA pictures to H.264 and muxes them into a QuickTime or MPEG-4 file. admit() and
+// encode() may run on different threads, each on one thread at a time.
 class MovieEncoder {
 public:
     struct VideoTrack {
@@ -27,15 +28,12 @@ public:
         const std::vector<VideoTrack>& tracks, const std::vector<MetadataEntry>& metadata, std::string* error);
     ~MovieEncoder();
 
-    enum class AppendResult {
-        Appended,
-        // This picture could not go in (out of order, not BGRA); the movie is unharmed.
-        Refused,
-        // Encoding or writing failed; the movie cannot be completed.
-        Failed,
-    };
-    // `time` is relative to the start of the movie and must increase from one picture to the next.
-    AppendResult append(std::size_t track, const CVPixelBuffer& picture, CMTime time, std::string* error);
+    // Checks that a picture can go in at `time` (BGRA, after the previous picture's time) and
+    // takes note of the time. A refused picture leaves the movie unharmed.
+    bool admit(std::size_t track, const CVPixelBuffer& picture, CMTime time, std::string* error);
+    // Encodes an admitted picture, relative to the start of the movie. False when encoding or
+    // writing failed: the movie cannot be completed then.
+    bool encode(std::size_t track, const CVPixelBuffer& picture, CMTime time, std::string* error);
     // Drains the encoders and completes the file.
     bool finish(std::string* error);
 

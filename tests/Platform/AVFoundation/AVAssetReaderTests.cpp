@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const Value bgra = Value::dictionary({ { kCVPixelBufferPixelFormatTypeKey, kCVPixelFormatType_32BGRA } });
@@ -89,6 +91,51 @@ TEST(AVAssetReader, CancellingStopsTheFlowOfFrames)
     EXPECT_EQ(reader->status(), AVAssetReaderStatus::Cancelled);
     EXPECT_FALSE(output->copyNextSampleBuffer());
     EXPECT_FALSE(reader->startReading());
+}
+
+TEST(AVAssetReader, CancellingOrDroppingAReaderMidFileStopsTheDecodingAhead)
+{
+    enum class Ending { Cancel, DropReaderFirst, DropOutputFirst };
+    struct Reading {
+        std::shared_ptr<AVAssetReader> reader;
+        std::shared_ptr<AVAssetReaderTrackOutput> output;
+    };
+    auto startReading = [] {
+        auto asset = AVURLAsset::make(fixtures::sampleVideo().string());
+        Reading r { AVAssetReader::make(asset), AVAssetReaderTrackOutput::make(asset->tracksWithMediaType(AVMediaTypeVideo).at(0), bgra) };
+        r.reader->addOutput(r.output);
+        EXPECT_TRUE(r.reader->startReading());
+        EXPECT_TRUE(r.output->copyNextSampleBuffer());
+        return r;
+    };
+    // The kit's process-wide workers start on first use; they are not what is counted here.
+    startReading();
+    const std::size_t threadsBefore = fixtures::runningThreads();
+
+    std::map<Ending, std::size_t> threadsWhileOutputHeld;
+    for (Ending ending : { Ending::Cancel, Ending::DropReaderFirst, Ending::DropOutputFirst }) {
+        Reading r = startReading();
+        switch (ending) {
+        case Ending::Cancel:
+            r.reader->cancelReading();
+            EXPECT_EQ(r.reader->status(), AVAssetReaderStatus::Cancelled);
+            EXPECT_FALSE(r.output->copyNextSampleBuffer()) << "no frame decoded ahead comes out after cancelling";
+            break;
+        case Ending::DropReaderFirst:
+            r.reader.reset();
+            EXPECT_FALSE(r.output->copyNextSampleBuffer());
+            break;
+        case Ending::DropOutputFirst:
+            r.output.reset();
+            break;
+        }
+        threadsWhileOutputHeld[ending] = fixtures::runningThreads();
+        r = {};
+        EXPECT_EQ(fixtures::runningThreads(), threadsBefore) << static_cast<int>(ending);
+    }
+    // A dropped reader stops its outputs' decoding as cancelling does; only the decoder itself
+    // waits for its output to go.
+    EXPECT_EQ(threadsWhileOutputHeld[Ending::DropReaderFirst], threadsWhileOutputHeld[Ending::Cancel]);
 }
 
 TEST(AVAssetReader, OutputsItCannotServeAreRefused)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <future>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -222,5 +225,72 @@ TEST(AVAssetWriter, CancelledOrAbandonedWritingLeavesNoFile)
         w.writer->startSessionAtSourceTime(kCMTimeZero);
         EXPECT_TRUE(w.adaptor->appendPixelBuffer(CVPixelBuffer::make(64, 64), kCMTimeZero));
     }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(AVAssetWriter, CancellingOrDroppingAWriterWithPicturesQueuedStopsItsEncoder)
+{
+    auto writeAFew = [](const fs::path& path) {
+        Writing w = makeWriting(path, 1280, 720);
+        EXPECT_TRUE(w.writer->startWriting());
+        w.writer->startSessionAtSourceTime(kCMTimeZero);
+        // Appended back to back, faster than they can be encoded.
+        for (int i = 0; i < 4; ++i) {
+            auto buffer = CVPixelBuffer::make(1280, 720);
+            fixtures::paintFrame(*buffer, i);
+            EXPECT_TRUE(w.adaptor->appendPixelBuffer(buffer, CMTimeMake(i, 30)));
+        }
+        return w;
+    };
+    TemporaryDirectory folder;
+    writeAFew(folder.path() / "warm-up.mov").writer->cancelWriting();
+    const std::size_t threadsBefore = fixtures::runningThreads();
+    {
+        Writing w = writeAFew(folder.path() / "cancelled.mov");
+        w.writer->cancelWriting();
+        EXPECT_EQ(w.writer->status(), AVAssetWriterStatus::Cancelled);
+        EXPECT_FALSE(w.adaptor->appendPixelBuffer(CVPixelBuffer::make(1280, 720), CMTimeMake(9, 30)));
+        EXPECT_EQ(fixtures::runningThreads(), threadsBefore);
+    }
+    writeAFew(folder.path() / "dropped.mov");
+    EXPECT_EQ(fixtures::runningThreads(), threadsBefore);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(AVAssetWriter, AnEncodingFailureShowsAsFailedAtTheNextCallAndLeavesNoFile)
+{
+    TemporaryDirectory folder;
+    Writing w = makeWriting(folder.path() / "full.mov", 320, 240);
+    ASSERT_TRUE(w.writer->startWriting());
+    w.writer->startSessionAtSourceTime(kCMTimeZero);
+
+    // A file-size limit stands in for a full disk: writes past it fail instead of ending the process.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    // Noise does not compress, so the file outgrows the limit within a few frames.
+    std::uint32_t noise = 12345;
+    int appended = 0;
+    for (int i = 0; i < 600 && w.writer->status() == AVAssetWriterStatus::Writing; ++i) {
+        auto buffer = CVPixelBuffer::make(320, 240);
+        for (std::size_t at = 0; at < buffer->dataSize(); ++at) {
+            noise = noise * 1664525 + 1013904223;
+            buffer->baseAddress()[at] = static_cast<std::uint8_t>(noise >> 24);
+        }
+        appended += w.adaptor->appendPixelBuffer(buffer, CMTimeMake(i, 30));
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_GT(appended, 0);
+    EXPECT_EQ(w.writer->status(), AVAssetWriterStatus::Failed);
+    ASSERT_TRUE(w.writer->error());
+    EXPECT_FALSE(w.input->isReadyForMoreMediaData());
+    EXPECT_FALSE(w.adaptor->appendPixelBuffer(CVPixelBuffer::make(320, 240), CMTimeMake(1000, 30)));
+    finishAndWait(*w.writer);
+    EXPECT_EQ(w.writer->status(), AVAssetWriterStatus::Failed);
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }

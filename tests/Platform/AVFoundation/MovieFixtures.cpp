@@ -146,4 +146,10 @@ std::string run(const std::string& command)
     return output;
 }
 
+std::size_t runningThreads()
+{
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
 }

@@ -34,4 +34,7 @@ void copyCorrupted(const std::filesystem::path& from, const std::filesystem::pat
 // Standard output of a shell command.
 std::string run(const std::string& command);
 
+// Threads this process has now: what a kit's worker threads left behind shows here.
+std::size_t runningThreads();
+
 }

@@ -52,11 +52,14 @@ TEST(MTLCommandBuffer, RunsInCommitOrderOnTheDeviceThreadWithHandlersAfterTheWor
     EXPECT_NE(workThread, std::this_thread::get_id());
     EXPECT_EQ(handlerThread, workThread);
     EXPECT_EQ(a->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_EQ(first->committedCount(), 2u);
+    EXPECT_EQ(second->committedCount(), 1u);
 }
 
 TEST(MTLCommandBuffer, CommittedBufferTakesNoMoreWorkAndRunsOnce)
 {
-    auto buffer = MTLCreateSystemDefaultDevice()->newCommandQueue()->commandBuffer();
+    auto queue = MTLCreateSystemDefaultDevice()->newCommandQueue();
+    auto buffer = queue->commandBuffer();
     int runs = 0;
     buffer->encodeWork([&] { ++runs; });
     buffer->commit();
@@ -65,6 +68,7 @@ TEST(MTLCommandBuffer, CommittedBufferTakesNoMoreWorkAndRunsOnce)
     buffer->commit();
     buffer->waitUntilCompleted();
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(queue->committedCount(), 1u);
 }
 
 TEST(MTLCommandBuffer, WaitingOnAnUncommittedBufferReturnsAtOnce)

@@ -2,6 +2,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSRunLoop.h"
+#include "Metal/MTLCommandQueue.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 #include "MovieFixtures.h"
@@ -10,6 +11,7 @@
 #include "Tavik/Modules/Share/SharePresenter.h"
 #include "Tavik/VideoProcessing/MetalShader.h"
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoReader.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
 #include "TemporaryDirectory.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <set>
 
@@ -40,11 +43,12 @@ protected:
         return path;
     }
 
-    std::shared_ptr<SharePresenter> presenterFor(const std::filesystem::path& path)
+    template<typename Presenter = SharePresenter>
+    std::shared_ptr<Presenter> presenterFor(const std::filesystem::path& path)
     {
         auto script = makeShaderScript(offeredMetalShaders().front(), [] { return 0.0f; });
         EXPECT_TRUE(script);
-        auto presenter = SharePresenter::make(NSURL::fileURLWithPath(path.string()), script);
+        auto presenter = std::make_shared<Presenter>(NSURL::fileURLWithPath(path.string()), script);
         presenter->setViewController(m_view);
         return presenter;
     }
@@ -53,6 +57,36 @@ protected:
 
     TemporaryDirectory m_folder;
     std::shared_ptr<HeadlessShareView> m_view = HeadlessShareView::make();
+};
+
+// Counts the steps of the export loop as the reader and the writer call the presenter.
+struct CountingPresenter : SharePresenter {
+    using SharePresenter::SharePresenter;
+    int reads = 0;
+    // Command buffers committed on the screen's queue while a frame read is handled.
+    std::size_t gpuPasses = 0;
+    int finishes = 0;
+    std::size_t appendsBeforeFinish = 0;
+    std::atomic<int> filesFinished { 0 };
+
+    void readerDidRead(VSVideoReader& reader, const std::shared_ptr<MTLTexture>& texture, CMTime time) override
+    {
+        ++reads;
+        std::size_t committed = context()->commandQueue()->committedCount();
+        SharePresenter::readerDidRead(reader, texture, time);
+        gpuPasses += context()->commandQueue()->committedCount() - committed;
+    }
+    void readerDidFinish(VSVideoReader& reader) override
+    {
+        ++finishes;
+        appendsBeforeFinish = framesWritten();
+        SharePresenter::readerDidFinish(reader);
+    }
+    void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) override
+    {
+        ++filesFinished;
+        SharePresenter::writerDidFinishWritingTo(writer, url);
+    }
 };
 
 struct ReadBack : VSVideoReaderDelegate {
@@ -87,7 +121,7 @@ std::shared_ptr<ReadBack> readBack(const NSURL& url)
 
 TEST_F(SharePresenterTest, ExportsEveryFrameOnceThroughTheFilterWithThePreviewAndTellsTheViewOnce)
 {
-    auto presenter = presenterFor(movie(90));
+    auto presenter = presenterFor<CountingPresenter>(movie(90));
     std::vector<double> written;
     presenter->setFrameWrittenObserver([&](std::size_t, double time) { written.push_back(time); });
     int reviewsBefore = SKStoreReviewController::requestCount();
@@ -95,7 +129,14 @@ TEST_F(SharePresenterTest, ExportsEveryFrameOnceThroughTheFilterWithThePreviewAn
     EXPECT_TRUE(presenter->isExporting());
     ASSERT_TRUE(exportFinishes(1));
 
+    // Three seconds at 30 frames per second: each frame read, filtered, previewed and appended
+    // once, and only then one finish, one file and one word to the view.
+    EXPECT_EQ(presenter->reads, 90);
+    EXPECT_EQ(presenter->gpuPasses, 90u);
     EXPECT_EQ(presenter->framesWritten(), 90u);
+    EXPECT_EQ(presenter->finishes, 1);
+    EXPECT_EQ(presenter->appendsBeforeFinish, 90u);
+    EXPECT_EQ(presenter->filesFinished, 1);
     ASSERT_EQ(written.size(), 90u);
     EXPECT_DOUBLE_EQ(written[89], 89.0 / 30);
     // The last preview may still be on its way to the screen.
@@ -107,6 +148,7 @@ TEST_F(SharePresenterTest, ExportsEveryFrameOnceThroughTheFilterWithThePreviewAn
     // Nothing more arrives later.
     NSRunLoop::main()->runUntil([] { return false; }, 0.2);
     EXPECT_EQ(m_view->exportFinishedCount(), 1);
+    EXPECT_EQ(m_view->metalView()->presentedCount(), 90u);
 
     auto file = readBack(*presenter->exportURL());
     ASSERT_TRUE(file->track);
