@@ -56,36 +56,6 @@ constexpr std::size_t tileWidth = 128;
 // Rows ahead of the one being read whose bytes are asked for.
 constexpr std::size_t prefetchDistance = 6;
 
-// out[j] = Σ w[|k|] · in[j + r + k], k in [-r, r]: `in` holds n + 2r values of one channel.
-MTL_CPU_CLONES void convolveRow(const float* in, float* out, std::size_t n, const float* w, int radius)
-{
-    const float* centre = in + radius;
-    std::size_t j0 = 0;
-    for (; j0 + block <= n; j0 += block) {
-        const float* c = centre + j0;
-        floats16 a0 = load16(c) * w[0], a1 = load16(c + 16) * w[0], a2 = load16(c + 32) * w[0], a3 = load16(c + 48) * w[0];
-        for (int k = 1; k <= radius; ++k) {
-            const float* l = c - k;
-            const float* r = c + k;
-            float weight = w[k];
-            a0 += (load16(l) + load16(r)) * weight;
-            a1 += (load16(l + 16) + load16(r + 16)) * weight;
-            a2 += (load16(l + 32) + load16(r + 32)) * weight;
-            a3 += (load16(l + 48) + load16(r + 48)) * weight;
-        }
-        store16(out + j0, a0);
-        store16(out + j0 + 16, a1);
-        store16(out + j0 + 32, a2);
-        store16(out + j0 + 48, a3);
-    }
-    for (std::size_t j = j0; j < n; ++j) {
-        float sum = w[0] * centre[j];
-        for (int k = 1; k <= radius; ++k)
-            sum += w[k] * (centre[j - k] + centre[j + k]);
-        out[j] = sum;
-    }
-}
-
 // out[j] = Σ w[|k|] · centre[j + k · stride], k in [-r, r]: one row summed down.
 MTL_CPU_CLONES void convolveColumn(const float* centre, std::size_t stride, float* out, std::size_t n, const float* w,
     int radius)
@@ -114,6 +84,12 @@ MTL_CPU_CLONES void convolveColumn(const float* centre, std::size_t stride, floa
             sum += w[k] * (centre[j - k * stride] + centre[j + k * stride]);
         out[j] = sum;
     }
+}
+
+// out[j] = Σ w[|k|] · in[j + r + k], k in [-r, r]: `in` holds n + 2r values of one channel.
+MTL_CPU_CLONES void convolveRow(const float* in, float* out, std::size_t n, const float* w, int radius)
+{
+    convolveColumn(in + radius, 1, out, n, w, radius);
 }
 
 // What the blur may leave out of a row's sums: alpha when it is opaque, two colour channels
