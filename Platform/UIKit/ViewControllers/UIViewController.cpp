@@ -99,5 +99,6 @@ void UIViewController::removeFromParentViewController()
 
 void UIViewController::setTitle(std::optional<std::string> title)
 {
-    m_title = std::move(title);
+    m_title = title;
+    m_navigationItem->setTitle(std::move(title));
 }

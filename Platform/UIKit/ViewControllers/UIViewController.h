@@ -1,12 +1,18 @@
 #pragma once
 
 #include "UIKit/UIView.h"
-#include "UIKit/ViewControllers/UINavigationItem.h"
+#include "UIKit/Navigation/UINavigationItem.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// How a presented controller covers its presenter. `automatic` is `fullScreen` on this platform.
+enum class UIModalPresentationStyle { fullScreen, overFullScreen, automatic };
+enum class UIStatusBarStyle { defaultStyle = 0, lightContent = 1, darkContent = 3 };
+enum class UIStatusBarAnimation { none = 0, fade = 1, slide = 2 };
 
 // Manages one screenful of views: loads its view on first use, hears when it appears and
 // disappears, contains children and presents other controllers. Main thread only. Make controllers
@@ -58,13 +64,45 @@ public:
     virtual void willMoveToParentViewController(UIViewController* parent) { }
     virtual void didMoveToParentViewController(UIViewController* parent) { }
 
+    // Modal presentation. The controller that presents is the outermost container of this one; it
+    // must be in a window (its view in a tree) and present nothing yet. The presented view covers
+    // the window, sliding up from the bottom when animated; `completion` runs once it is there.
+    // Refused presentations log a line and never run their completion, as on the platform.
+    void present(const std::shared_ptr<UIViewController>& controller, bool animated, std::function<void()> completion = {});
+    // Dismisses what this controller (or its container) presents, with everything that presents in
+    // turn; called on a presented controller with nothing above it, dismisses that controller.
+    void dismiss(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<UIViewController> presentedViewController() const;
+    std::shared_ptr<UIViewController> presentingViewController() const;
+    bool isBeingPresented() const { return m_beingPresented; }
+    bool isBeingDismissed() const { return m_beingDismissed; }
+    UIModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }
+    void setModalPresentationStyle(UIModalPresentationStyle style) { m_modalPresentationStyle = style; }
+    static constexpr double presentationDuration = 0.35;
+
+    // The status bar. The window asks the controller statusBarAppearanceController() names.
+    virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::defaultStyle; }
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual UIStatusBarAnimation preferredStatusBarUpdateAnimation() const { return UIStatusBarAnimation::fade; }
+    virtual std::shared_ptr<UIViewController> childForStatusBarStyle() const { return nullptr; }
+    virtual std::shared_ptr<UIViewController> childForStatusBarHidden() const { return nullptr; }
+    // The controller whose preferences are in force when this one is the window's root: the topmost
+    // full-screen presented one, then its child for the status bar style, and so on.
+    std::shared_ptr<UIViewController> statusBarAppearanceController();
+    // Tells the window that a preference changed; it reads them again.
+    void setNeedsStatusBarAppearanceUpdate();
+    static void setStatusBarAppearanceObserver(std::function<void(UIViewController&)> observer);
+
     const std::optional<std::string>& title() const { return m_title; }
     virtual void setTitle(std::optional<std::string> title);
-    UINavigationItem& navigationItem() { return m_navigationItem; }
-    const UINavigationItem& navigationItem() const { return m_navigationItem; }
+    // Setting the title sets the navigation item's too.
+    const UINavigationItemRef& navigationItem() const { return m_navigationItem; }
 
 private:
     bool childViewIsShown(const UIViewController& child) const;
+    UIViewController* outermostContainer();
+    void finishPresentation(const std::shared_ptr<UIViewController>& presented, bool coversPresenter, std::function<void()> completion);
+    void finishDismissal(std::vector<std::shared_ptr<UIViewController>> chain, bool uncoversPresenter, std::function<void()> completion);
 
     UIViewRef m_view;
     std::weak_ptr<UIViewController> m_parent;
@@ -72,8 +110,15 @@ private:
     bool m_loadingView { false };
     AppearanceState m_appearance { AppearanceState::disappeared };
     bool m_appearanceAnimated { false };
+    std::shared_ptr<UIViewController> m_presented;
+    std::weak_ptr<UIViewController> m_presenting;
+    std::weak_ptr<UIView> m_presentationContainer;
+    bool m_transitionInProgress { false };
+    bool m_beingPresented { false };
+    bool m_beingDismissed { false };
+    UIModalPresentationStyle m_modalPresentationStyle { UIModalPresentationStyle::automatic };
     std::optional<std::string> m_title;
-    UINavigationItem m_navigationItem;
+    UINavigationItemRef m_navigationItem { UINavigationItem::make() };
 };
 
 using UIViewControllerRef = std::shared_ptr<UIViewController>;
