@@ -1,6 +1,7 @@
 #include "UIKit/ViewControllers/UIViewController.h"
 
 #include "Foundation/NSThread.h"
+#include "Foundation/Print.h"
 #include "UIKit/UIScreen.h"
 
 #include <cassert>
@@ -26,8 +27,26 @@ void UIViewController::setView(UIViewRef view)
     m_view = std::move(view);
 }
 
+void UIViewController::setNibName(std::optional<std::string> name, std::shared_ptr<NSBundle> bundle)
+{
+    m_nibName = std::move(name);
+    m_nibBundle = std::move(bundle);
+}
+
 void UIViewController::loadView()
 {
+    if (m_nibName) {
+        std::string error = "no file " + *m_nibName + ".interface.json in the bundle";
+        if (auto nib = UINib::make(*m_nibName, m_nibBundle)) {
+            if (auto contents = nib->instantiate(this, &error)) {
+                setView(contents->topLevelObjects.front());
+                if (m_view->frame().size.width <= 0 && m_view->frame().size.height <= 0)
+                    m_view->setFrame(UIScreen::main()->bounds());
+                return;
+            }
+        }
+        print("Could not load the interface file of a view controller:", error);
+    }
     setView(UIView::make(UIScreen::main()->bounds()));
 }
 

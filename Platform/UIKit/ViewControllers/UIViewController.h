@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/InterfaceFiles/UINib.h"
 #include "UIKit/UIView.h"
 #include "UIKit/Navigation/UINavigationItem.h"
 
@@ -17,7 +18,7 @@ enum class UIStatusBarAnimation { none = 0, fade = 1, slide = 2 };
 // Manages one screenful of views: loads its view on first use, hears when it appears and
 // disappears, contains children and presents other controllers. Main thread only. Make controllers
 // with std::make_shared (or a subclass's make()) so that they can refer to themselves.
-class UIViewController : public std::enable_shared_from_this<UIViewController> {
+class UIViewController : public std::enable_shared_from_this<UIViewController>, public UINibOwner {
 public:
     static std::shared_ptr<UIViewController> make() { return std::make_shared<UIViewController>(); }
     UIViewController() = default;
@@ -32,8 +33,12 @@ public:
     const UIViewRef& viewIfLoaded() const { return m_view; }
     void loadViewIfNeeded() { (void)view(); }
 
-    // Makes the view; the default is a plain view of the screen's size.
+    // Makes the view: the first view of the interface file named nibName() when there is one
+    // (outlets and actions go to this controller), else a plain view of the screen's size. A file
+    // that cannot be loaded is reported with a log line and gives the plain view.
     virtual void loadView();
+    const std::optional<std::string>& nibName() const { return m_nibName; }
+    void setNibName(std::optional<std::string> name, std::shared_ptr<NSBundle> bundle = nullptr);
     virtual void viewDidLoad() { }
 
     // The appearance life cycle: will-appear, did-appear, will-disappear, did-disappear, always in
