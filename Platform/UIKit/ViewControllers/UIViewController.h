@@ -110,6 +110,8 @@ private:
     void finishDismissal(std::vector<std::shared_ptr<UIViewController>> chain, bool uncoversPresenter, std::function<void()> completion);
 
     UIViewRef m_view;
+    std::optional<std::string> m_nibName;
+    std::shared_ptr<NSBundle> m_nibBundle;
     std::weak_ptr<UIViewController> m_parent;
     std::vector<std::shared_ptr<UIViewController>> m_children;
     bool m_loadingView { false };
