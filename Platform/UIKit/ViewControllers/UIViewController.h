@@ -12,6 +12,7 @@
 
 // How a presented controller covers its presenter. `automatic` is `fullScreen` on this platform.
 enum class UIModalPresentationStyle { fullScreen, overFullScreen, automatic };
+enum class UIModalTransitionStyle { coverVertical, crossDissolve };
 enum class UIStatusBarStyle { defaultStyle = 0, lightContent = 1, darkContent = 3 };
 enum class UIStatusBarAnimation { none = 0, fade = 1, slide = 2 };
 
@@ -83,6 +84,8 @@ public:
     bool isBeingDismissed() const { return m_beingDismissed; }
     UIModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }
     void setModalPresentationStyle(UIModalPresentationStyle style) { m_modalPresentationStyle = style; }
+    UIModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
+    void setModalTransitionStyle(UIModalTransitionStyle style) { m_modalTransitionStyle = style; }
     static constexpr double presentationDuration = 0.35;
 
     // The status bar. The window asks the controller statusBarAppearanceController() names.
@@ -124,6 +127,7 @@ private:
     bool m_beingPresented { false };
     bool m_beingDismissed { false };
     UIModalPresentationStyle m_modalPresentationStyle { UIModalPresentationStyle::automatic };
+    UIModalTransitionStyle m_modalTransitionStyle { UIModalTransitionStyle::coverVertical };
     std::optional<std::string> m_title;
     UINavigationItemRef m_navigationItem { UINavigationItem::make() };
 };

@@ -97,8 +97,10 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& controll
     if (coversPresenter)
         host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
+    bool dissolves = controller->modalTransitionStyle() == UIModalTransitionStyle::crossDissolve;
     UIView::performWithoutAnimation([&] {
-        view->setFrame(animated ? finalFrame.offsetBy(0, finalFrame.height()) : finalFrame);
+        view->setFrame(animated && !dissolves ? finalFrame.offsetBy(0, finalFrame.height()) : finalFrame);
+        view->setAlpha(animated && dissolves ? 0 : 1);
         container->addSubview(view);
         view->layoutIfNeeded();
     });
@@ -108,7 +110,10 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& controll
     }
     std::weak_ptr<UIViewController> weakHost = self;
     std::weak_ptr<UIViewController> weakPresented = controller;
-    UIView::animate(presentationDuration, [&] { view->setFrame(finalFrame); },
+    UIView::animate(presentationDuration, [&] {
+        view->setFrame(finalFrame);
+        view->setAlpha(1);
+    },
         [weakHost, weakPresented, coversPresenter, completion = std::move(completion)](bool) mutable {
             auto host = weakHost.lock();
             auto presented = weakPresented.lock();
@@ -189,9 +194,14 @@ void UIViewController::dismiss(bool animated, std::function<void()> completion)
         if (chain[i]->isViewLoaded())
             chain[i]->m_view->setHidden(true);
     }
-    CGRect away = topView->frame().offsetBy(0, topView->superview()->bounds().height());
+    bool dissolves = chain.back()->modalTransitionStyle() == UIModalTransitionStyle::crossDissolve;
+    CGRect away = dissolves ? topView->frame() : topView->frame().offsetBy(0, topView->superview()->bounds().height());
     std::weak_ptr<UIViewController> weakHost = host->shared_from_this();
-    UIView::animate(presentationDuration, [&] { topView->setFrame(away); },
+    UIView::animate(presentationDuration, [&] {
+        topView->setFrame(away);
+        if (dissolves)
+            topView->setAlpha(0);
+    },
         [weakHost, chain = std::move(chain), uncoversPresenter, completion = std::move(completion)](bool) mutable {
             if (auto host = weakHost.lock())
                 host->finishDismissal(std::move(chain), uncoversPresenter, std::move(completion));
@@ -206,6 +216,7 @@ void UIViewController::finishDismissal(std::vector<std::shared_ptr<UIViewControl
         if (presented->isViewLoaded()) {
             presented->m_view->removeFromSuperview();
             presented->m_view->setHidden(false);
+            presented->m_view->setAlpha(1);
         }
         presented->m_beingDismissed = false;
         presented->m_presenting.reset();
