@@ -268,6 +268,7 @@ void UINavigationController::transition(UIViewControllerRef from, std::vector<UI
     }
     if (auto delegate = this->delegate())
         delegate->navigationControllerWillShow(*this, *to, animated);
+    to->loadViewIfNeeded();
     if (m_transition && m_transition->id == id && m_transition->appearance) {
         if (from)
             from->beginAppearanceTransition(false, animated);

@@ -20,7 +20,6 @@ SystemScreenButton::SystemScreenButton(const CGRect& frame)
     m_label = UILabel::make();
     m_label->setTextAlignment(NSTextAlignment::Center);
     m_label->setUserInteractionEnabled(false);
-    addSubview(m_label);
 }
 
 std::string SystemScreenButton::title() const
@@ -85,6 +84,9 @@ void SystemScreenButton::setHighlighted(bool highlighted)
 void SystemScreenButton::layoutSubviews()
 {
     UIView::layoutSubviews();
+    // Added here, not in the constructor: a view links its subviews only once it is shared.
+    if (m_label->superview().get() != this && m_showsLabel)
+        addSubview(m_label);
     m_label->setFrame(bounds().insetBy(8, 0));
 }
 

@@ -32,6 +32,10 @@ public:
     void layoutSubviews() override;
     void draw(const CGRect& rect) override;
 
+protected:
+    // Buttons showing something else (an image, a custom view) leave the label out.
+    void setShowsLabel(bool shows) { m_showsLabel = shows; }
+
 private:
     void setHighlighted(bool highlighted);
     bool touchIsInside(const UITouchSet& touches) const;
@@ -40,4 +44,5 @@ private:
     std::function<void()> m_action;
     bool m_highlighted { false };
     bool m_enabled { true };
+    bool m_showsLabel { true };
 };

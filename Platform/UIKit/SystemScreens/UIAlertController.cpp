@@ -49,6 +49,11 @@ public:
         : m_owner(std::move(owner))
         , m_sheet(alert.preferredStyle() == UIAlertControllerStyle::actionSheet)
     {
+    }
+
+    // Once shared: a view links its subviews only then.
+    void build(const UIAlertController& alert)
+    {
         setBackgroundColor(UIColor::makeWhite(0, m_sheet ? 0.4 : 0.3));
         m_card = makeGroup();
         m_cancelGroup = makeGroup();
@@ -291,8 +296,21 @@ void UIAlertController::addAction(const UIAlertActionRef& action)
 void UIAlertController::loadView()
 {
     auto view = std::make_shared<AlertContentView>(self<UIAlertController>(), *this);
+    view->build(*this);
     view->setFrame(UIScreen::main()->bounds());
     setView(view);
+}
+
+void UIAlertController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    becomeFirstResponder();
+}
+
+void UIAlertController::viewWillDisappear(bool animated)
+{
+    UIViewController::viewWillDisappear(animated);
+    resignFirstResponder();
 }
 
 std::vector<std::shared_ptr<SystemScreenButton>> UIAlertController::actionButtons() const

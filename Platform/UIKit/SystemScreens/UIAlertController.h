@@ -58,6 +58,10 @@ public:
     void selectAction(const UIAlertActionRef& action);
 
     void loadView() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The alert takes the keys while it is up.
+    bool canBecomeFirstResponder() const override { return true; }
     std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override;
 
 private:
