@@ -76,14 +76,13 @@ UIViewControllerRef UINavigationController::transitionToViewController() const
 
 void UINavigationController::loadView()
 {
-    auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
-    setView(std::make_shared<NavigationContainerView>(UIScreen::main()->bounds(), self));
+    setView(std::make_shared<NavigationContainerView>(UIScreen::main()->bounds(), self<UINavigationController>()));
 }
 
 void UINavigationController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     m_navigationBar->setBackAction([weakSelf] {
         if (auto self = weakSelf.lock())
             self->popViewController(true);
@@ -160,7 +159,7 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool animated)
     CGRect away = shown.offsetBy(0, -shown.height());
     m_navigationBar->setHidden(false);
     UIView::performWithoutAnimation([&] { m_navigationBar->setFrame(hidden ? shown : away); });
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(UINavigationBar::height > 0 ? 0.2 : 0, [&] { m_navigationBar->setFrame(hidden ? away : shown); },
         [weakSelf](bool) {
             if (auto self = weakSelf.lock())
@@ -269,6 +268,7 @@ void UINavigationController::transition(UIViewControllerRef from, std::vector<UI
     }
     if (auto delegate = this->delegate())
         delegate->navigationControllerWillShow(*this, *to, animated);
+    to->loadViewIfNeeded();
     if (m_transition && m_transition->id == id && m_transition->appearance) {
         if (from)
             from->beginAppearanceTransition(false, animated);
@@ -287,7 +287,7 @@ void UINavigationController::transition(UIViewControllerRef from, std::vector<UI
         return;
     }
     auto fromView = from ? from->viewIfLoaded() : nullptr;
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(transitionDuration, [&] {
         toView->setFrame(frame);
         if (fromView)
@@ -414,7 +414,7 @@ void UINavigationController::endInteractivePop(bool pop)
     auto toView = transition.to->view();
     auto fromView = transition.from->view();
     unsigned id = transition.id;
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(transitionDuration / 2, [&] {
         toView->setFrame(pop ? frame : frame.offsetBy(-frame.width() / 3, 0));
         fromView->setFrame(pop ? frame.offsetBy(frame.width(), 0) : frame);

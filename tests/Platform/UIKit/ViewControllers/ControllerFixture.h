@@ -2,6 +2,8 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/Application/UIInputRouter.h"
+#include "UIKit/Application/UIWindow.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/ViewControllers/UIViewController.h"
 
@@ -40,7 +42,8 @@ private:
     std::shared_ptr<std::vector<std::string>> m_log;
 };
 
-// A screen-sized root view stands for the window; a manual clock drives the animations.
+// A headless window of the screen's size; a manual clock drives the animations; the mouse enters
+// where the desktop window's events do.
 class ControllerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -48,9 +51,17 @@ protected:
         clock = ManualClock::install(100);
         UIScreen::main()->setBounds({ 0, 0, 390, 844 });
         UIScreen::main()->setScale(2);
-        window = UIView::make(UIScreen::main()->bounds());
+        // Tests never show anything on the desktop.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        window = UIWindow::make();
+        window->makeKeyAndVisible();
     }
-    void TearDown() override { Clock::setCurrent(nullptr); }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        Clock::setCurrent(nullptr);
+    }
 
     // The root controller in the window, appeared, as the window does it.
     void install(const std::shared_ptr<UIViewController>& root)
@@ -67,6 +78,22 @@ protected:
         clock->advance(seconds);
         for (int turns = 0; turns < 100 && NSRunLoop::main()->runOnce(); ++turns) { }
     }
+    // A click at a point of the window, as the desktop window delivers it.
+    void tap(CGPoint point)
+    {
+        router.pointerDown(*window, point);
+        router.pointerUp(*window, point);
+    }
+    void tapCenterOf(const UIView& view) { tap(view.convertPointToView({ view.bounds().midX(), view.bounds().midY() }, nullptr)); }
+    void drag(CGPoint from, CGPoint to, int steps, double secondsPerStep)
+    {
+        router.pointerDown(*window, from);
+        for (int i = 1; i <= steps; ++i) {
+            clock->advance(secondsPerStep);
+            router.pointerMove(*window, { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+        }
+        router.pointerUp(*window, to);
+    }
     std::vector<std::string> takeLog()
     {
         auto taken = *log;
@@ -75,6 +102,7 @@ protected:
     }
 
     std::shared_ptr<ManualClock> clock;
-    UIViewRef window;
+    UIWindowRef window;
+    UIInputRouter router;
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 };
