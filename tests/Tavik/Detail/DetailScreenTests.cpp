@@ -16,7 +16,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationNotifications.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/Application/UIInputRouter.h"
+#include "UIKit/Application/UIEventSynthesizer.h"
 #include "UIKit/Lists/UICollectionViewFlowLayout.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +178,30 @@ TEST_F(DetailScreen, ShowsTheAuthorsPhotosInTwoColumnsWithTheCountsInTheFooter)
 
     auto png = std::filesystem::temp_directory_path() / "tavik-detail-screen.png";
     EXPECT_TRUE(window->writePNG(png));
+}
+
+TEST_F(DetailScreen, TheRoundCloseButtonDismissesTheScreenWhenTapped)
+{
+    servePhotos({image("filter0"), image("filter1")});
+    local.gate("photos").open();
+    local.gate("statistics").open();
+    present();
+    ASSERT_TRUE(settleScreen());
+    UIEventSynthesizer synthesizer(window);
+    auto button = detail->closeButton();
+    EXPECT_EQ(button->convertRectToView(button->bounds(), nullptr), (CGRect {{346, 8}, {36, 36}}))
+        << "its image's size, 4 points inside the grid's top trailing corner";
+    EXPECT_EQ(button->layer()->cornerRadius(), 18);
+
+    auto firstPhoto = shownCells().front();
+    synthesizer.tap(firstPhoto->convertPointToView({20, 150}, nullptr));
+    synthesizer.wait(1);
+    EXPECT_EQ(host->presentedViewController(), detail) << "a tap on a photo leaves the screen open";
+
+    synthesizer.tap(button->convertPointToView({18, 18}, nullptr));
+    synthesizer.wait(UIViewController::presentationDuration);
+    ASSERT_TRUE(waitFor([&] { return host->presentedViewController() == nullptr; })) << "dismissed, animated";
+    EXPECT_FALSE(detail->view()->window());
 }
 
 TEST_F(DetailScreen, StatisticsArrivingAfterThePhotosReachTheShownFooter)

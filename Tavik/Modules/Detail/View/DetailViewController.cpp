@@ -9,7 +9,7 @@
 #include "UIKit/Navigation/UINavigationController.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UIImageView.h"
+#include "UIKit/Controls/UIButton.h"
 #include "QuartzCore/CALayer.h"
 
 #include <cassert>
@@ -20,9 +20,10 @@ namespace tavik {
 
 namespace {
 
-UIViewRef makeCloseButton()
+std::shared_ptr<UIButton> makeCloseButton()
 {
-    auto button = UIImageView::make(UIImage::imageNamed("close"));
+    auto button = UIButton::make(UIButtonType::Custom);
+    button->setImage(UIImage::imageNamed("close"), UIControlStateNormal);
     button->setBackgroundColor(UIColor::white());
     button->layer()->setCornerRadius(DetailViewController::closeButtonCornerRadius);
     return button;
@@ -75,6 +76,11 @@ void DetailViewController::viewDidLoad()
         m_closeButton->topAnchor().constraintEqualTo(m_collectionView->topAnchor(), margin),
         m_closeButton->trailingAnchor().constraintEqualTo(m_collectionView->trailingAnchor(), -margin),
     });
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    m_closeButton->addTarget([weakSelf](UIControl&, UIEvent*) {
+        if (auto controller = std::static_pointer_cast<DetailViewController>(weakSelf.lock()))
+            controller->didTapCloseButton();
+    }, UIControlEventTouchUpInside);
 }
 
 void DetailViewController::show(const std::vector<Photo>& photos)

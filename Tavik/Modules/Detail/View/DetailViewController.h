@@ -2,6 +2,7 @@
 
 #include "Tavik/Modules/Detail/StatisticsContracts.h"
 
+#include "UIKit/Controls/UIButton.h"
 #include "UIKit/Lists/UICollectionView.h"
 #include "UIKit/Lists/UICollectionViewProtocols.h"
 #include "UIKit/ViewControllers/UIViewController.h"
@@ -29,7 +30,7 @@ public:
 
     std::shared_ptr<DetailsPresentation> presenter;
     const UICollectionViewRef& collectionView() const { return m_collectionView; }
-    const UIViewRef& closeButton() const { return m_closeButton; }
+    const std::shared_ptr<UIButton>& closeButton() const { return m_closeButton; }
     const std::vector<Photo>& photos() const { return m_photos; }
     const std::optional<PhotoStatistic>& statistic() const { return m_statistic; }
 
@@ -60,7 +61,7 @@ private:
     void configureShownFooters();
 
     UICollectionViewRef m_collectionView;
-    UIViewRef m_closeButton;
+    std::shared_ptr<UIButton> m_closeButton;
     std::vector<Photo> m_photos;
     std::optional<PhotoStatistic> m_statistic;
 };
