@@ -198,7 +198,12 @@ int run(const std::vector<std::string>& arguments)
 
 Command statisticsCommand()
 {
-    return {"statistics", synopsis, "the Detail screen of one photo: its author's photos and its counts, from the web API", run};
+    Command command;
+    command.name = "statistics";
+    command.synopsis = synopsis;
+    command.summary = "the Detail screen of one photo: its author's photos and its counts, from the web API";
+    command.run = run;
+    return command;
 }
 
 }
