@@ -103,16 +103,26 @@ InverseCoefficients inverseFor(YCbCrEncoding encoding)
     };
 }
 
+// Chroma terms are stored twice side by side, once for each pixel of the pair a sample serves:
+// as one 64-bit word per sample, written by a loop that vectorises, and read as 32-bit terms.
+typedef int aliasingInt __attribute__((may_alias));
+
+inline std::uint64_t twice(int term)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(term)) * 0x100000001ull;
+}
+
 // What one row of chroma adds to red, green and blue at every pixel it serves.
-YUV_CLONES void chromaTerms(const std::uint8_t* __restrict u, const std::uint8_t* __restrict v, int width,
-    const InverseCoefficients& c, int* __restrict red, int* __restrict green, int* __restrict blue)
+YUV_CLONES void chromaTerms(const std::uint8_t* __restrict u, const std::uint8_t* __restrict v, int samples,
+    const InverseCoefficients& c, std::uint64_t* __restrict red, std::uint64_t* __restrict green,
+    std::uint64_t* __restrict blue)
 {
     const int rv = c.rv, gu = c.gu, gv = c.gv, bu = c.bu;
-    for (int x = 0; x < width; ++x) {
-        int cu = u[x >> 1] - 128, cv = v[x >> 1] - 128;
-        red[x] = rv * cv;
-        green[x] = gu * cu + gv * cv;
-        blue[x] = bu * cu;
+    for (int x = 0; x < samples; ++x) {
+        int cu = u[x] - 128, cv = v[x] - 128;
+        red[x] = twice(rv * cv);
+        green[x] = twice(gu * cu + gv * cv);
+        blue[x] = twice(bu * cu);
     }
 }
 
@@ -122,8 +132,8 @@ inline int level(int value)
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
 
-YUV_CLONES void bgraRow(const std::uint8_t* __restrict y, const int* __restrict red, const int* __restrict green,
-    const int* __restrict blue, int width, int lumaScale, int lumaOffset, std::uint8_t* __restrict out)
+YUV_CLONES void bgraRow(const std::uint8_t* __restrict y, const aliasingInt* __restrict red,
+    const aliasingInt* __restrict green, const aliasingInt* __restrict blue, int width, int lumaScale, int lumaOffset, std::uint8_t* __restrict out)
 {
     for (int x = 0; x < width; ++x) {
         int l = y[x] * lumaScale + lumaOffset;
@@ -140,17 +150,19 @@ void convertYUV420ToBGRA(YCbCrEncoding encoding, const std::uint8_t* y, std::siz
     int height, std::uint8_t* bgra, std::size_t bgraBytesPerRow)
 {
     InverseCoefficients c = inverseFor(encoding);
-    thread_local std::vector<int> terms;
-    terms.resize(3 * static_cast<std::size_t>(width));
-    int* red = terms.data();
-    int* green = red + width;
-    int* blue = green + width;
+    const std::size_t samples = (static_cast<std::size_t>(width) + 1) / 2;
+    thread_local std::vector<std::uint64_t> terms;
+    terms.resize(3 * samples);
+    std::uint64_t* red = terms.data();
+    std::uint64_t* green = red + samples;
+    std::uint64_t* blue = green + samples;
     for (int row = 0; row < height; ++row) {
         if (row % 2 == 0)
             chromaTerms(u + static_cast<std::size_t>(row / 2) * uBytesPerRow, v + static_cast<std::size_t>(row / 2) * vBytesPerRow,
-                width, c, red, green, blue);
-        bgraRow(y + static_cast<std::size_t>(row) * yBytesPerRow, red, green, blue, width, c.lumaScale, c.lumaOffset,
-            bgra + static_cast<std::size_t>(row) * bgraBytesPerRow);
+                static_cast<int>(samples), c, red, green, blue);
+        bgraRow(y + static_cast<std::size_t>(row) * yBytesPerRow, reinterpret_cast<const aliasingInt*>(red),
+            reinterpret_cast<const aliasingInt*>(green), reinterpret_cast<const aliasingInt*>(blue), width, c.lumaScale,
+            c.lumaOffset, bgra + static_cast<std::size_t>(row) * bgraBytesPerRow);
     }
 }
 
