@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <vector>
 
@@ -142,6 +143,8 @@ struct ColourCase {
     const char* exportTags;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr const char* hdTags = "color_range=tv\ncolor_space=bt709\ncolor_transfer=bt709\ncolor_primaries=bt709";
 constexpr const char* sdTags = "color_range=tv\ncolor_space=smpte170m\ncolor_transfer=smpte170m\ncolor_primaries=smpte170m";
 constexpr const char* x264 = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p";
@@ -168,37 +171,43 @@ const ColourCase colourCases[] = {
 }
 
 // Colour bars read and written again unchanged come out as ffmpeg shows the source: every bar
-// within 3/255, whatever the source's matrix, range and depth, and tagged for players.
-TEST(ColourRoundTrip, BarsKeepTheirColoursThroughReaderAndWriter)
-{
-    TemporaryDirectory folder;
-    for (const ColourCase& c : colourCases) {
-        SCOPED_TRACE(c.name);
-        fs::path source = folder.path() / (std::string("source.") + c.container);
-        fs::path exported = folder.path() / "exported.mov";
-        fs::remove(source);
-        fs::remove(exported);
-        fixtures::run(std::string("ffmpeg -v error -f lavfi -i ") + c.bars + "=size=" + std::to_string(c.width) + "x"
-            + std::to_string(c.height) + ":rate=30 -frames:v 1 " + c.encoding + " '" + source.string() + "'");
-        Picture reference = decodedByFFmpeg(source, c.width, c.height, c.platformRule);
-        ASSERT_EQ(reference.rgb.size(), std::size_t(c.width) * c.height * 3);
+// within 3/255, whatever the source's matrix, range and depth, and tagged for players. One case
+// per test process, each a few 1080p frames through ffmpeg and our reader and writer.
+class ColourRoundTrip : public testing::TestWithParam<ColourCase> { };
 
-        auto picture = firstPictureRead(source);
-        ASSERT_TRUE(picture);
-        ASSERT_TRUE(writePassThrough(picture, exported));
-        Comparison comparison = compareInsideBars(reference, decodedByFFmpeg(exported, c.width, c.height));
-        EXPECT_GT(comparison.flatPixels, reference.rgb.size() / 3 / 2) << "the bars are most of the picture";
-        EXPECT_LE(comparison.worst, 3);
-        std::string probe = fixtures::run("ffprobe -v error -show_entries stream=color_range,color_space,color_transfer,"
-                                          "color_primaries -of default=nw=1 '"
-            + exported.string() + "'");
-        EXPECT_NE(probe.find(c.exportTags), std::string::npos) << probe;
-    }
+TEST_P(ColourRoundTrip, BarsKeepTheirColoursThroughReaderAndWriter)
+{
+    const ColourCase& c = GetParam();
+    TemporaryDirectory folder;
+    fs::path source = folder.path() / (std::string("source.") + c.container);
+    fs::path exported = folder.path() / "exported.mov";
+    fixtures::run(std::string("ffmpeg -v error -f lavfi -i ") + c.bars + "=size=" + std::to_string(c.width) + "x"
+        + std::to_string(c.height) + ":rate=30 -frames:v 1 " + c.encoding + " '" + source.string() + "'");
+    Picture reference = decodedByFFmpeg(source, c.width, c.height, c.platformRule);
+    ASSERT_EQ(reference.rgb.size(), std::size_t(c.width) * c.height * 3);
+
+    auto picture = firstPictureRead(source);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(writePassThrough(picture, exported));
+    Comparison comparison = compareInsideBars(reference, decodedByFFmpeg(exported, c.width, c.height));
+    EXPECT_GT(comparison.flatPixels, reference.rgb.size() / 3 / 2) << "the bars are most of the picture";
+    EXPECT_LE(comparison.worst, 3);
+    std::string probe = fixtures::run("ffprobe -v error -show_entries stream=color_range,color_space,color_transfer,"
+                                      "color_primaries -of default=nw=1 '"
+        + exported.string() + "'");
+    EXPECT_NE(probe.find(c.exportTags), std::string::npos) << probe;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, ColourRoundTrip, testing::ValuesIn(colourCases),
+    [](const testing::TestParamInfo<ColourCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 // H.264 in 4:2:0 cannot hold an odd size, but other sources can: the reader gives every pixel,
 // the last column and row too, their colour.
-TEST(ColourRoundTrip, OddSizedBarsReadWithEveryPixelSet)
+TEST(ColourReading, OddSizedBarsReadWithEveryPixelSet)
 {
     TemporaryDirectory folder;
     for (auto [width, height] : { std::pair { 641, 481 }, std::pair { 1281, 721 } }) {
