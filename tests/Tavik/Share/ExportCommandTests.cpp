@@ -108,10 +108,10 @@ TEST_F(ExportCommandTest, HelpDescribesTheCommandAndTheUsageListsIt)
 {
     auto help = runTavik({ "export", "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tavik export [--filter NAME] [--output PATH] [INPUT]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: tavik export [--filter NAME | --script FILE.js] [--output PATH] [--] [INPUT]"), std::string::npos);
     EXPECT_NE(help.out.find("export1.mov"), std::string::npos);
     auto usage = runTavik({ "--help" });
-    EXPECT_NE(usage.out.find("tavik export [--filter NAME] [--output PATH] [INPUT]"), std::string::npos);
+    EXPECT_NE(usage.out.find("tavik export [--filter NAME | --script FILE.js] [--output PATH] [--] [INPUT]"), std::string::npos);
 }
 
 TEST(ExportProgress, BarAndLineShowFramesRateAndTimeLeft)
