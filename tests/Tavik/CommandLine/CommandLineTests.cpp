@@ -343,6 +343,8 @@ TEST_F(CommandLine, EveryCommandSaysTheRealReasonWithOneExitCodeScheme)
         { { "render", "--filter", "nosuch", "-o", at("x.png"), "--", clip }, 2, "no filter named nosuch" },
         { { "render", "--filter", "vhsFilter", "-o", at("x.png"), "--", at("missing.png") }, 1, "missing.png: no such file" },
         { { "nosuch" }, 2, "unknown command 'nosuch'" },
+        // The engine was set up before the input turned out to hold no picture.
+        { { "render", "--filter", "vhsFilter", "-o", at("x.png"), "--", nested }, 1, "nested.js: no picture in the file" },
     };
     if (permissionsHold)
         cases.push_back({ { "export", "--script", unreadable, "--", clip }, 1, "unreadable.js: Permission denied" });
