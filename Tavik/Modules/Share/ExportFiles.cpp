@@ -15,23 +15,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The platform writer puts its own partial file beside ours, named after ours with a dot before.
 constexpr std::string_view prefix = ".tavik-export-";
+constexpr std::string_view partialSuffix = ".partial";
 
-std::optional<pid_t> ownerOf(std::string_view name)
+std::optional<pid_t> leadingPid(std::string_view digits)
 {
-    if (name.starts_with('.') && name.substr(1).starts_with(prefix))
-        name.remove_prefix(1);
-    if (!name.starts_with(prefix))
-        return std::nullopt;
-    name.remove_prefix(prefix.size());
     pid_t pid = 0;
-    std::size_t digits = 0;
-    for (; digits < name.size() && digits < 9 && name[digits] >= '0' && name[digits] <= '9'; ++digits)
-        pid = pid * 10 + (name[digits] - '0');
-    if (!digits || digits >= name.size() || name[digits] != '-' || pid <= 0)
+    std::size_t count = 0;
+    for (; count < digits.size() && count < 9 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+        pid = pid * 10 + (digits[count] - '0');
+    if (!count || count >= digits.size() || digits[count] != '-' || pid <= 0)
         return std::nullopt;
     return pid;
+}
+
+// The process that made a temporary export file: ".tavik-export-PID-N.mov", or the platform
+// writer's ".NAME.PID-N.partial" (beside ours, or beside a movie of the documents folder).
+std::optional<pid_t> ownerOf(std::string_view name)
+{
+    if (!name.starts_with('.'))
+        return std::nullopt;
+    if (name.ends_with(partialSuffix)) {
+        name.remove_suffix(partialSuffix.size());
+        auto dot = name.rfind('.');
+        return dot == std::string_view::npos || dot == 0 ? std::nullopt : leadingPid(name.substr(dot + 1));
+    }
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    return leadingPid(name.substr(prefix.size()));
 }
 
 bool isRunning(pid_t pid)

@@ -77,7 +77,7 @@ pid_t deadProcess()
 TEST_F(CommandLine, AnExportReplacesTheDestinationOnlyWithACompleteMovie)
 {
     auto clip = movie("clip.mov", "64x48", 12);
-    auto big = movie("big.mov", "320x240", 90);
+    auto big = movie("big.mov", "320x240", 30);
     auto notes = earlierFile("notes.txt");
     auto destination = earlierFile("out.mov");
     auto fifo = at("fifo.mov");
@@ -115,13 +115,13 @@ TEST_F(CommandLine, AnExportReplacesTheDestinationOnlyWithACompleteMovie)
 // 2. Interruptions stop cleanly; a later run clears what dead runs left.
 TEST_F(CommandLine, SignalsStopTheExportCleanlyAndDeadRunsLeftoversGo)
 {
-    auto clip = movie("long.mov", "64x48", 150);
+    auto clip = movie("long.mov", "64x48", 60);
     auto destination = earlierFile("out.mov");
     auto script = passThrough().string();
     for (int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE }) {
         SCOPED_TRACE(signal);
         TavikProcess child({ "export", "--script", script, "--output", destination, clip });
-        ASSERT_TRUE(child.waitForError("/150 frames"));
+        ASSERT_TRUE(child.waitForError("/60 frames"));
         // Stopped, the child cannot finish before the signal is pending.
         child.sendSignal(SIGSTOP);
         child.sendSignal(signal);
@@ -137,7 +137,7 @@ TEST_F(CommandLine, SignalsStopTheExportCleanlyAndDeadRunsLeftoversGo)
     std::string dead = std::to_string(deadProcess());
     std::string live = std::to_string(::getpid());
     for (auto name : { ".tavik-export-" + dead + "-0.mov", "..tavik-export-" + dead + "-0.mov." + dead + "-0.partial",
-             ".tavik-export-" + live + "-0.mov" })
+             ".export1.mov." + dead + "-3.partial", ".tavik-export-" + live + "-0.mov" })
         writeText(at(name), "x");
     auto result = runTavik({ "export", "--script", script, "--output", destination, movie("clip.mov", "64x48", 3) });
     EXPECT_EQ(result.status, 0) << result.err;
@@ -156,8 +156,8 @@ TEST_F(CommandLine, EveryRunWithoutOutputReplacesExportOneAndASecondExportToAPat
     EXPECT_EQ(second.out, first.out);
 
     auto destination = at("out.mov");
-    TavikProcess running({ "export", "--script", script, "--output", destination, movie("long.mov", "64x48", 150) });
-    ASSERT_TRUE(running.waitForError("/150 frames"));
+    TavikProcess running({ "export", "--script", script, "--output", destination, movie("long.mov", "64x48", 60) });
+    ASSERT_TRUE(running.waitForError("/60 frames"));
     running.sendSignal(SIGSTOP);
     auto refused = runTavik({ "export", "--script", script, "--output", destination, clip });
     running.sendSignal(SIGCONT);
@@ -166,7 +166,7 @@ TEST_F(CommandLine, EveryRunWithoutOutputReplacesExportOneAndASecondExportToAPat
     EXPECT_EQ(refused.err, "tavik export: " + destination.string() + ": another tavik export is writing this file\n");
     auto finished = running.wait();
     EXPECT_EQ(finished.status, 0) << finished.err;
-    EXPECT_EQ(frameTimes(destination).size(), 150u);
+    EXPECT_EQ(frameTimes(destination).size(), 60u);
 }
 
 // 4. Pictures: the format the name asks for, written atomically.
@@ -236,15 +236,15 @@ TEST_F(CommandLine, InputsThatNeverEndOrBlockAreRefusedAndHugePipelinesCapped)
 // 6. Streams whose clock or picture size misbehave still give a movie timed from zero.
 TEST_F(CommandLine, StreamsThatBreakTheReadersAssumptionsExportInOrderFromZero)
 {
-    auto first = movie("a.ts", "64x48", 30, "-f mpegts");
-    auto again = movie("b.ts", "64x48", 30, "-f mpegts");
-    auto larger = movie("c.ts", "96x64", 30, "-f mpegts");
+    auto first = movie("a.ts", "64x48", 10, "-f mpegts");
+    auto again = movie("b.ts", "64x48", 10, "-f mpegts");
+    auto larger = movie("c.ts", "96x64", 10, "-f mpegts");
     shell("cat " + quoted(first) + " " + quoted(again) + " > " + quoted(at("backwards.ts")));
     shell("cat " + quoted(first) + " " + quoted(larger) + " > " + quoted(at("resized.ts")));
     // Starts just before the MPEG-TS clock wraps at 2^33 ticks of 90 kHz.
-    movie("wrapping.ts", "64x48", 60, "-f mpegts -output_ts_offset 95443.5");
-    // Cut in the middle of a packet; key frames with their headers every 10 frames let decoding resume.
-    auto whole = movie("whole.ts", "64x48", 90, "-f mpegts -g 10 -x264-params repeat-headers=1");
+    movie("wrapping.ts", "64x48", 20, "-f mpegts -output_ts_offset 95443.5");
+    // Cut in the middle of a packet; key frames with their headers every 5 frames let decoding resume.
+    auto whole = movie("whole.ts", "64x48", 45, "-f mpegts -g 5 -x264-params repeat-headers=1");
     std::string bytes = fileText(whole);
     writeText(at("damaged.ts"), bytes.substr(bytes.size() / 3 + 77));
     auto script = passThrough().string();
@@ -252,7 +252,7 @@ TEST_F(CommandLine, StreamsThatBreakTheReadersAssumptionsExportInOrderFromZero)
         std::string input;
         std::size_t frames; // 0: some
     };
-    for (const auto& c : std::vector<Case> { { "backwards.ts", 60 }, { "resized.ts", 60 }, { "wrapping.ts", 60 }, { "damaged.ts", 0 } }) {
+    for (const auto& c : std::vector<Case> { { "backwards.ts", 20 }, { "resized.ts", 20 }, { "wrapping.ts", 20 }, { "damaged.ts", 0 } }) {
         SCOPED_TRACE(c.input);
         auto output = at(c.input + ".mov");
         auto result = runTavik({ "export", "--script", script, "--output", output, at(c.input) });
@@ -262,12 +262,12 @@ TEST_F(CommandLine, StreamsThatBreakTheReadersAssumptionsExportInOrderFromZero)
         if (c.frames) {
             EXPECT_EQ(times.size(), c.frames);
         }
-        EXPECT_LT(times.empty() ? 0 : times.back(), 3.0);
+        EXPECT_LT(times.empty() ? 0 : times.back(), 1.5);
         EXPECT_EQ(shellOutput("ffprobe -v error -show_entries stream=width,height -of csv=p=0 " + quoted(output)), "64,48\n");
     }
 
     // A start so damaged that nothing can be decoded (its only headers are gone) fails at once, saying why.
-    auto once = fileText(movie("once.ts", "64x48", 30, "-f mpegts"));
+    auto once = fileText(movie("once.ts", "64x48", 10, "-f mpegts"));
     writeText(at("headless.ts"), once.substr(once.size() / 3 + 77));
     auto result = runTavik({ "export", "--script", script, "--output", at("out.mov"), at("headless.ts") });
     EXPECT_EQ(result.status, 1);
