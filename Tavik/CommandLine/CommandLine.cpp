@@ -45,11 +45,9 @@ const std::vector<Command>& commands()
 
 int runCommandLine(int argc, char** argv)
 {
-    // Standard output carries results (a path, a table) and nothing else.
+    // Standard output carries results (a path, a table) and nothing else, to the process's end:
+    // objects let go late (a render context's farewell) still print.
     setPrintsToStandardError(true);
-    struct RestorePrinting {
-        ~RestorePrinting() { setPrintsToStandardError(false); }
-    } restorePrinting;
     // A file-size limit (a full disk's stand-in) is a failed write to report, not a crash.
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> arguments(argv + 1, argv + argc);

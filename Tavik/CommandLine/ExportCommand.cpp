@@ -10,6 +10,7 @@
 #include "Tavik/Modules/Share/SharePresenter.h"
 #include "Tavik/VideoProcessing/MetalShader.h"
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 
 #include "AVFoundation/AVAsset.h"
@@ -292,9 +293,11 @@ int run(const std::vector<std::string>& arguments)
     std::size_t framesRead = presenter->currentExport()->framesRead();
     presenter->setFrameWrittenObserver(nullptr);
     presenter->setExportEndObserver(nullptr);
+    // Its render context's farewell line comes before the result.
     std::weak_ptr<SharePresenter> released = presenter;
+    std::weak_ptr<VSContext> context = presenter->context();
     presenter.reset();
-    NSRunLoop::main()->runUntil([&] { return released.expired(); }, 5);
+    NSRunLoop::main()->runUntil([&] { return released.expired() && context.expired(); }, 5);
 
     if (const auto* error = std::get_if<MovieExportError>(&*outcome)) {
         if (int signal = InterruptionSignals::caught())
