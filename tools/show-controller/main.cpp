@@ -23,14 +23,23 @@ void usage(std::ostream& out)
         out << "  " << demo.name << ": " << demo.summary << "\n";
 }
 
+// The window's root controller, appeared, as a window shows its root.
+void showRoot(UIWindow& window, const UIViewControllerRef& root)
+{
+    root->view()->setFrame(window.bounds());
+    window.addSubview(root->view());
+    root->beginAppearanceTransition(true, false);
+    root->endAppearanceTransition();
+}
+
 class ShowDelegate : public UIApplicationDelegate {
 public:
     explicit ShowDelegate(DemoScreen screen) : m_screen(std::move(screen)) { }
     bool applicationDidFinishLaunching(UIApplication&, const Value::Dictionary&) override
     {
         m_window = UIWindow::make();
-        m_window->setRootViewController(m_screen.root);
         m_window->makeKeyAndVisible();
+        showRoot(*m_window, m_screen.root);
         if (m_screen.presented)
             m_screen.root->present(m_screen.presented, true);
         return true;
@@ -79,7 +88,7 @@ int main(int argc, char** argv)
         return UIApplicationMain(argc > 0 ? 1 : 0, argv, std::make_shared<ShowDelegate>(screen));
 
     auto window = UIWindow::make();
-    window->setRootViewController(screen.root);
+    showRoot(*window, screen.root);
     window->layoutIfNeeded();
     if (screen.presented)
         screen.root->present(screen.presented, false);

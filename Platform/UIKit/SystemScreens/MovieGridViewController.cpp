@@ -55,7 +55,7 @@ public:
     void setPicture(const UIImageRef& image, double seconds)
     {
         m_picture->setImage(image);
-        m_duration->setText(durationText(seconds));
+        m_duration->setText(image ? durationText(seconds) : std::string {});
     }
 
     void layoutSubviews() override

@@ -37,6 +37,7 @@ std::shared_ptr<UIActivityViewController> UIActivityViewController::make(std::ve
 {
     auto controller = std::make_shared<UIActivityViewController>();
     controller->m_items = std::move(activityItems);
+    controller->setPreferredStyle(UIAlertControllerStyle::actionSheet);
     return controller;
 }
 

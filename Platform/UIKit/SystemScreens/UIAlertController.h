@@ -68,6 +68,9 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override;
 
+protected:
+    void setPreferredStyle(UIAlertControllerStyle style) { m_style = style; }
+
 private:
     friend class AlertContentView;
 
