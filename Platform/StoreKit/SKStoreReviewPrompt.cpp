@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr CGFloat starSize = 36;
+constexpr CGFloat starSize = 44;
 std::atomic<int> submitted { 0 };
 
 }
