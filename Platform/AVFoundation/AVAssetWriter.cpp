@@ -160,16 +160,20 @@ void AVAssetWriter::startSessionAtSourceTime(CMTime time)
         m_sessionStart = time;
 }
 
+std::shared_ptr<EncodingQueue> AVAssetWriter::encodingWhileTakingMedia()
+{
+    std::lock_guard lock(m_mutex);
+    settleEncodingFailureLocked();
+    if (m_status != AVAssetWriterStatus::Writing || m_finishing)
+        return nullptr;
+    return m_encoding;
+}
+
 bool AVAssetWriter::isReadyForMoreMediaData(const AVAssetWriterInput& input)
 {
-    std::shared_ptr<EncodingQueue> encoding;
-    {
-        std::lock_guard lock(m_mutex);
-        settleEncodingFailureLocked();
-        if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_encoding)
-            return false;
-        encoding = m_encoding;
-    }
+    auto encoding = encodingWhileTakingMedia();
+    if (!encoding)
+        return false;
     if (input.mediaType() != AVMediaTypeVideo)
         return true;
     if (encoding->hasRoom())
@@ -213,14 +217,9 @@ bool AVAssetWriter::appendTimedMetadataGroup(const AVAssetWriterInput& input, co
 
 bool AVAssetWriter::waitForRoom(const AVAssetWriterInput& input)
 {
-    std::shared_ptr<EncodingQueue> encoding;
-    {
-        std::lock_guard lock(m_mutex);
-        settleEncodingFailureLocked();
-        if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_encoding)
-            return false;
-        encoding = m_encoding;
-    }
+    auto encoding = encodingWhileTakingMedia();
+    if (!encoding)
+        return false;
     if (input.mediaType() == AVMediaTypeVideo)
         encoding->waitForRoom(readinessWait);
     return true;

@@ -68,6 +68,8 @@ private:
     bool append(const AVAssetWriterInput& input, const CVPixelBufferRef& picture, CMTime time);
     bool appendPassThrough(const AVAssetWriterInput& input, const CMSampleBufferRef& sample);
     bool appendTimedMetadataGroup(const AVAssetWriterInput& input, const AVTimedMetadataGroup& group);
+    // The encoder while the writer takes media; null otherwise.
+    std::shared_ptr<EncodingQueue> encodingWhileTakingMedia();
     // Waits a little for the input to become ready; false once the writer takes no more media.
     bool waitForRoom(const AVAssetWriterInput& input);
     std::optional<std::string> encodingFailureLocked() const;
