@@ -3,6 +3,7 @@
 #include "Tavik/CommandLine/CatalogueCommands.h"
 #include "Tavik/CommandLine/ExportCommand.h"
 #include "Tavik/CommandLine/LivePhotoCommand.h"
+#include "Tavik/CommandLine/StatisticsCommand.h"
 
 #include <cstdio>
 
@@ -29,6 +30,7 @@ const std::vector<Command>& commands()
         renderCommand(),
         exportCommand(),
         livePhotoCommand(),
+        statisticsCommand(),
     };
     return table;
 }
