@@ -1,17 +1,5 @@
 #pragma once
 
-<<<<<<< HEAD
-#include <string>
-
-// An error as the platform's kits report it: a domain, a code within it and a message for people.
-struct NSError {
-    std::string domain;
-    int code { 0 };
-    std::string localizedDescription;
-
-    bool operator==(const NSError&) const = default;
-};
-=======
 #include "Foundation/Value.h"
 
 #include <string>
@@ -32,4 +20,3 @@ struct NSError {
 };
 
 inline constexpr const char* NSLocalizedDescriptionKey = "NSLocalizedDescription";
->>>>>>> main

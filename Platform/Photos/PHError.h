@@ -10,5 +10,5 @@ inline constexpr int PHPhotosErrorInvalid = -1;
 
 inline NSError makePHError(int code, std::string description)
 {
-    return NSError { PHPhotosErrorDomain, code, std::move(description) };
+    return NSError::make(PHPhotosErrorDomain, code, { { NSLocalizedDescriptionKey, Value(std::move(description)) } });
 }

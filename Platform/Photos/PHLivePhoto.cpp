@@ -21,7 +21,7 @@ Value::Dictionary errorInfo(const std::string& message)
 {
     NSError error = makePHError(PHPhotosErrorInvalidResource, message);
     return { { PHLivePhotoInfoErrorKey,
-        Value::dictionary({ { "domain", error.domain }, { "code", error.code }, { "localizedDescription", error.localizedDescription } }) } };
+        Value::dictionary({ { "domain", error.domain }, { "code", error.code }, { "localizedDescription", error.localizedDescription() } }) } };
 }
 
 }

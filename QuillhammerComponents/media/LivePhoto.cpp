@@ -21,7 +21,7 @@ std::atomic<bool> writing { false };
 
 NSError livePhotoError(LivePhotoErrorCode code, std::string message)
 {
-    return NSError { LivePhotoErrorDomain, static_cast<int>(code), std::move(message) };
+    return NSError::make(LivePhotoErrorDomain, static_cast<long>(code), { { NSLocalizedDescriptionKey, Value(std::move(message)) } });
 }
 
 // Called at most once: when the still is missing the described operations end silently, and
@@ -100,7 +100,7 @@ void LivePhoto::requestLivePhoto(const VideoAsset& videoAsset, std::function<voi
             return;
         if (!pair) {
             completion(nullptr, { { PHLivePhotoInfoErrorKey,
-                Value::dictionary({ { "domain", error->domain }, { "code", error->code }, { "localizedDescription", error->localizedDescription } }) } });
+                Value::dictionary({ { "domain", error->domain }, { "code", error->code }, { "localizedDescription", error->localizedDescription() } }) } });
             return;
         }
         CGSize targetSize = UIScreen::main()->bounds().size;

@@ -92,7 +92,7 @@ Command livePhotoCommand()
                     });
                 waitFor([&] { return done.load(); });
                 if (!pair)
-                    return fail(error ? error->localizedDescription : "no Live Photo was written", 1);
+                    return fail(error ? error->localizedDescription() : "no Live Photo was written", 1);
                 written = { pair->imagePath, pair->moviePath };
 
                 if (saveToLibrary) {
@@ -110,7 +110,7 @@ Command livePhotoCommand()
                         });
                     waitFor([&] { return finished.load(); });
                     if (error)
-                        return fail("cannot save to the photo library: " + error->localizedDescription, 1);
+                        return fail("cannot save to the photo library: " + error->localizedDescription(), 1);
                     auto saved = library->savedAssets();
                     written.clear();
                     for (const auto& file : saved.back())

@@ -102,7 +102,7 @@ TEST_F(PhotosTest, ALivePhotoIsSavedWholeUnderOneBaseNameOrNotAtAll)
     };
     for (const Case& c : cases) {
         Saved saved = save(*library, c.resources);
-        EXPECT_EQ(saved.success, c.saved) << c.name << (saved.error ? ": " + saved.error->localizedDescription : "");
+        EXPECT_EQ(saved.success, c.saved) << c.name << (saved.error ? ": " + saved.error->localizedDescription() : "");
         EXPECT_EQ(saved.error.has_value(), !c.saved) << c.name;
         EXPECT_EQ(namesIn(pictures), c.filesAfter) << c.name;
     }

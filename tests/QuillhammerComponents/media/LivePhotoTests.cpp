@@ -101,7 +101,7 @@ TEST(LivePhoto, ExiftoolAndFfprobeConfirmThePair)
         testing::internal::CaptureStdout();
         Outcome outcome = wait(writePair(movie));
         std::string printed = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(outcome.pair) << (outcome.error ? outcome.error->localizedDescription : "") << printed;
+        ASSERT_TRUE(outcome.pair) << (outcome.error ? outcome.error->localizedDescription() : "") << printed;
         const LivePhotoPair& pair = *outcome.pair;
         EXPECT_EQ(pair.assetIdentifier.size(), 36u);
 
@@ -236,7 +236,7 @@ TEST(LivePhoto, RequestGivesAPairedLivePhotoAndExportSavesItToTheLibrary)
         VideoAsset(movie.string()), [&](bool success, std::optional<NSError> error) { exported.set_value({ success, error }); }, library);
     auto [success, error] = exported.get_future().get();
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(success) << (error ? error->localizedDescription : "");
+    ASSERT_TRUE(success) << (error ? error->localizedDescription() : "");
     ASSERT_EQ(library->savedAssets().size(), 1u);
     std::vector<fs::path> expected { folder.path() / "Pictures" / "IMG_0001.MOV", folder.path() / "Pictures" / "IMG_0001.JPG" };
     EXPECT_EQ(library->savedAssets().front(), expected);
