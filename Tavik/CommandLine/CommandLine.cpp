@@ -2,6 +2,7 @@
 
 #include "Tavik/CommandLine/CatalogueCommands.h"
 #include "Tavik/CommandLine/ExportCommand.h"
+#include "Tavik/CommandLine/LivePhotoCommand.h"
 #include "Tavik/CommandLine/StatisticsCommand.h"
 
 #include "Foundation/Print.h"
@@ -40,6 +41,7 @@ const std::vector<Command>& commands()
         filtersCommand(),
         renderCommand(),
         exportCommand(),
+        livePhotoCommand(),
         statisticsCommand(),
     };
     return table;
