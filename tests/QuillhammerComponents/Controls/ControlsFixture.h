@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Foundation/Clock.h"
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/UIView.h"
+
+#include <gtest/gtest.h>
+
+// A manual clock from 10 s and the main run loop, for components that animate.
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override { clock = ManualClock::install(10); }
+    void TearDown() override { Clock::setCurrent(nullptr); }
+
+    bool runUntil(const std::function<bool()>& condition) { return NSRunLoop::main()->runUntil(condition, 5); }
+    // Advances the clock and lets the run loop deliver what became due (animation completions).
+    void advance(double seconds)
+    {
+        clock->advance(seconds);
+        while (NSRunLoop::main()->runOnce()) { }
+    }
+    static double shownOpacity(const CALayer& layer) { return layer.presentationLayer()->opacity(); }
+
+    std::shared_ptr<ManualClock> clock;
+};
