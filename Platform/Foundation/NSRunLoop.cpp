@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,7 +55,31 @@ void NSRunLoop::wake()
         std::lock_guard lock(m_mutex);
         ++m_wakeGeneration;
     }
+    notifyWaiter();
+}
+
+void NSRunLoop::notifyWaiter()
+{
     m_wakeUp.notify_all();
+    std::shared_ptr<NSRunLoopSource> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_source;
+    }
+    if (source)
+        source->wake();
+}
+
+void NSRunLoop::setSource(std::shared_ptr<NSRunLoopSource> source)
+{
+    std::lock_guard lock(m_mutex);
+    m_source = std::move(source);
+}
+
+std::shared_ptr<NSRunLoopSource> NSRunLoop::source() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_source;
 }
 
 void NSRunLoop::perform(Work work)
@@ -66,7 +91,7 @@ void NSRunLoop::perform(Work work)
         m_work.push_back(std::move(work));
         ++m_wakeGeneration;
     }
-    m_wakeUp.notify_all();
+    notifyWaiter();
 }
 
 void NSRunLoop::scheduleLocked(const std::shared_ptr<NSTimer>& timer)
@@ -87,7 +112,7 @@ void NSRunLoop::addTimer(const std::shared_ptr<NSTimer>& timer)
             return;
         scheduleLocked(timer);
     }
-    m_wakeUp.notify_all();
+    notifyWaiter();
 }
 
 void NSRunLoop::removeTimer(NSTimer& timer)
@@ -177,9 +202,12 @@ bool NSRunLoop::runOnce()
 {
     if (!NSThread::isMainThread())
         return false;
+    bool ranSource = false;
+    if (auto current = source())
+        ranSource = current->dispatch();
     bool ranWork = runPostedWork();
     bool ranTimers = runDueTimers();
-    return ranWork || ranTimers;
+    return ranSource || ranWork || ranTimers;
 }
 
 void NSRunLoop::waitForWork(SteadyClock::time_point realDeadline, bool wakeOnStop)
@@ -195,6 +223,16 @@ void NSRunLoop::waitForWork(SteadyClock::time_point realDeadline, bool wakeOnSto
     // A manual clock only moves when someone advances it, and that wakes us.
     if (!m_timers.empty() && !clock->isManual())
         deadline = std::min(deadline, realDeadlineAfter(m_timers.begin()->first.first - now));
+    if (auto source = m_source) {
+        // The source sleeps for us; whoever posts work wakes it (notifyWaiter).
+        lock.unlock();
+        double seconds = deadline == SteadyClock::time_point::max()
+            ? std::numeric_limits<double>::infinity()
+            : std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+        if (seconds > 0)
+            source->wait(seconds);
+        return;
+    }
     std::uint64_t generation = m_wakeGeneration;
     auto woken = [&] { return m_wakeGeneration != generation; };
     if (deadline == SteadyClock::time_point::max())
@@ -235,7 +273,7 @@ void NSRunLoop::stop()
         m_stopRequested = true;
         ++m_wakeGeneration;
     }
-    m_wakeUp.notify_all();
+    notifyWaiter();
 }
 
 bool NSRunLoop::runUntil(const std::function<bool()>& predicate, double timeout)

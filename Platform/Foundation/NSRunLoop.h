@@ -12,6 +12,20 @@
 
 class NSTimer;
 
+// A source of events from outside the process (the window system) that the main loop serves on
+// each turn and sleeps on when idle, so that an idle program waits instead of polling.
+class NSRunLoopSource {
+public:
+    virtual ~NSRunLoopSource() = default;
+    // Main thread: handles what has arrived, without waiting; true when it handled something.
+    virtual bool dispatch() = 0;
+    // Main thread: sleeps until something arrives, wake() is called, or `seconds` pass
+    // (infinity: no limit).
+    virtual void wait(double seconds) = 0;
+    // Any thread: makes a wait return soon (a wake before the wait counts too).
+    virtual void wake() = 0;
+};
+
 // There is one mode: the loop always runs in it. The names exist for callers that pass them.
 inline constexpr const char* NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
 inline constexpr const char* NSRunLoopCommonModes = "kCFRunLoopCommonModes";
@@ -50,6 +64,10 @@ public:
     // Any thread: makes the current run() return after its turn.
     void stop();
 
+    // One source at a time; null removes it. Main thread.
+    void setSource(std::shared_ptr<NSRunLoopSource> source);
+    std::shared_ptr<NSRunLoopSource> source() const;
+
     NSRunLoop();
 
 private:
@@ -60,10 +78,13 @@ private:
     // Sleeps until woken (work, timer, clock change, stop) or until `realDeadline`.
     void waitForWork(std::chrono::steady_clock::time_point realDeadline, bool wakeOnStop);
     void wake();
+    // Wakes a waiter (the condition or the source); called after m_wakeGeneration moved.
+    void notifyWaiter();
     bool hasDueTimerLocked(double now) const;
     void scheduleLocked(const std::shared_ptr<NSTimer>& timer);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<NSRunLoopSource> m_source;
     std::condition_variable m_wakeUp;
     std::uint64_t m_wakeGeneration {0};
     std::deque<Work> m_work;

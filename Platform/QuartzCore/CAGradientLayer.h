@@ -11,7 +11,11 @@ public:
     void setColors(std::vector<CGColorRef> colors) { change("colors", m_colors, std::move(colors)); }
     // One stop per colour in 0…1; empty spreads the colours evenly.
     const std::vector<CGFloat>& locations() const { return m_locations; }
-    void setLocations(std::vector<CGFloat> locations) { m_locations = std::move(locations); }
+    void setLocations(std::vector<CGFloat> locations)
+    {
+        m_locations = std::move(locations);
+        CALayerChanges::note();
+    }
     // In unit coordinates of the bounds: (0, 0) top left, (1, 1) bottom right.
     CGPoint startPoint() const { return m_startPoint; }
     void setStartPoint(CGPoint point) { change("startPoint", m_startPoint, point); }

@@ -77,8 +77,10 @@ void CALayer::setShadowPath(std::optional<CGPath> path)
 
 void CALayer::setContentsScale(CGFloat scale)
 {
-    if (scale > 0 && std::isfinite(scale))
+    if (scale > 0 && std::isfinite(scale) && scale != m_contentsScale) {
         m_contentsScale = scale;
+        CALayerChanges::note();
+    }
 }
 
 CGAffineTransform CALayer::transformToSuperlayer() const

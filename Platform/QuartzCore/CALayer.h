@@ -3,6 +3,7 @@
 #include "CoreGraphics/CGContext.h"
 #include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CAAnimation.h"
+#include "QuartzCore/CALayerChanges.h"
 #include "QuartzCore/CATransform3D.h"
 #include "QuartzCore/CAValue.h"
 
@@ -63,17 +64,29 @@ public:
 
     // Appearance.
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden)
+    {
+        m_hidden = hidden;
+        CALayerChanges::note();
+    }
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+    void setMasksToBounds(bool masks)
+    {
+        m_masksToBounds = masks;
+        CALayerChanges::note();
+    }
     const CGColorRef& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(CGColorRef color);
     CGFloat cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(CGFloat radius);
     unsigned maskedCorners() const { return m_maskedCorners; }
-    void setMaskedCorners(unsigned corners) { m_maskedCorners = corners & kCALayerAllCorners; }
+    void setMaskedCorners(unsigned corners)
+    {
+        m_maskedCorners = corners & kCALayerAllCorners;
+        CALayerChanges::note();
+    }
     CGFloat borderWidth() const { return m_borderWidth; }
     void setBorderWidth(CGFloat width);
     const CGColorRef& borderColor() const { return m_borderColor; }
@@ -95,9 +108,14 @@ public:
     {
         m_contents = std::move(image);
         m_contentsFromDisplay = false;
+        CALayerChanges::note();
     }
     CALayerContentsGravity contentsGravity() const { return m_contentsGravity; }
-    void setContentsGravity(CALayerContentsGravity gravity) { m_contentsGravity = gravity; }
+    void setContentsGravity(CALayerContentsGravity gravity)
+    {
+        m_contentsGravity = gravity;
+        CALayerChanges::note();
+    }
     CGFloat contentsScale() const { return m_contentsScale; }
     void setContentsScale(CGFloat scale);
     const std::string& name() const { return m_name; }
@@ -106,7 +124,11 @@ public:
     // Drawing: a layer that needs display redraws its contents (drawInContext) before the next
     // render. A drawing that leaves every pixel transparent keeps no contents, and leaves
     // contents that were set directly (an image view's picture) alone.
-    void setNeedsDisplay() { m_needsDisplay = true; }
+    void setNeedsDisplay()
+    {
+        m_needsDisplay = true;
+        CALayerChanges::note();
+    }
     bool needsDisplay() const { return m_needsDisplay; }
     void displayIfNeeded();
     virtual void display();

@@ -36,6 +36,7 @@ std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key)
 
 void CALayer::didChangeValue(const std::string& key, CAValue oldValue)
 {
+    CALayerChanges::note();
     if (CATransaction::disableActions())
         return;
     auto action = actionForKey(key);
@@ -71,15 +72,23 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const 
     if (!key.empty())
         removeAnimation(key);
     m_animations.push_back({ key, copy });
+    CALayerChanges::note();
     CATransaction::noteAnimationEnd(copy->endTime());
 }
 
 void CALayer::removeAnimation(const std::string& key)
 {
-    std::erase_if(m_animations, [&](const KeyedAnimation& a) { return a.key == key; });
+    if (std::erase_if(m_animations, [&](const KeyedAnimation& a) { return a.key == key; }))
+        CALayerChanges::note();
 }
 
-void CALayer::removeAllAnimations() { m_animations.clear(); }
+void CALayer::removeAllAnimations()
+{
+    if (m_animations.empty())
+        return;
+    m_animations.clear();
+    CALayerChanges::note();
+}
 
 std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) const
 {

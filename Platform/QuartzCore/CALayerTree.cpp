@@ -26,6 +26,7 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
     index = std::min(index, m_sublayers.size());
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->m_superlayer = this;
+    CALayerChanges::note();
 }
 
 void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const CALayer* sibling)
@@ -53,6 +54,7 @@ void CALayer::removeFromSuperlayer()
     m_superlayer = nullptr;
     auto& siblings = parent->m_sublayers;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& l) { return l.get() == this; }), siblings.end());
+    CALayerChanges::note();
 }
 
 std::vector<CALayer*> CALayer::sublayersInDrawingOrder() const

@@ -25,11 +25,23 @@ public:
     CGFloat strokeEnd() const { return m_strokeEnd; }
     void setStrokeEnd(CGFloat value) { change("strokeEnd", m_strokeEnd, std::clamp(value, 0.0, 1.0)); }
     CGLineCap lineCap() const { return m_lineCap; }
-    void setLineCap(CGLineCap cap) { m_lineCap = cap; }
+    void setLineCap(CGLineCap cap)
+    {
+        m_lineCap = cap;
+        CALayerChanges::note();
+    }
     CGLineJoin lineJoin() const { return m_lineJoin; }
-    void setLineJoin(CGLineJoin join) { m_lineJoin = join; }
+    void setLineJoin(CGLineJoin join)
+    {
+        m_lineJoin = join;
+        CALayerChanges::note();
+    }
     CAShapeLayerFillRule fillRule() const { return m_fillRule; }
-    void setFillRule(CAShapeLayerFillRule rule) { m_fillRule = rule; }
+    void setFillRule(CAShapeLayerFillRule rule)
+    {
+        m_fillRule = rule;
+        CALayerChanges::note();
+    }
 
     std::optional<CAValue> valueForKey(const std::string& key) const override;
     bool setValueForKey(const std::string& key, const CAValue& value) override;

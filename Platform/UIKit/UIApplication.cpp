@@ -1,7 +1,13 @@
 #include "UIKit/UIApplication.h"
 
 #include "Foundation/DesktopHandOff.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSThread.h"
+#include "UIKit/Application/UIInputRouter.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/Events/UIEvent.h"
 
+#include <cassert>
 #include <cctype>
 
 namespace {
@@ -26,6 +32,92 @@ std::shared_ptr<UIApplication> UIApplication::sharedApplication()
 {
     static const auto shared = std::make_shared<UIApplication>();
     return shared;
+}
+
+UIApplication::UIApplication()
+    : m_inputRouter(std::make_unique<UIInputRouter>())
+{
+}
+
+UIApplication::~UIApplication() = default;
+
+UIInputRouter& UIApplication::inputRouter() { return *m_inputRouter; }
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const
+{
+    std::vector<std::shared_ptr<UIWindow>> result;
+    for (auto& weak : m_windows) {
+        if (auto window = weak.lock())
+            result.push_back(window);
+    }
+    return result;
+}
+
+void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window)
+{
+    assert(NSThread::isMainThread());
+    std::erase_if(m_windows, [&](const auto& weak) { return weak.expired() || weak.lock() == window; });
+    m_windows.push_back(window);
+}
+
+void UIApplication::windowDidBecomeKey(const std::shared_ptr<UIWindow>& window) { m_keyWindow = window; }
+
+void UIApplication::windowDidBecomeHidden(const UIWindow* window)
+{
+    std::erase_if(m_windows, [&](const auto& weak) { return weak.expired() || weak.lock().get() == window; });
+    if (m_keyWindow.lock().get() == window) {
+        auto remaining = windows();
+        m_keyWindow = remaining.empty() ? nullptr : remaining.back();
+    }
+    if (m_running && windows().empty())
+        terminate();
+}
+
+void UIApplication::sendEvent(UIEvent& event)
+{
+    assert(NSThread::isMainThread());
+    auto keep = shared_from_this();
+    std::shared_ptr<UIWindow> window;
+    if (event.type() == UIEventType::Touches) {
+        // Each window gets its own touches.
+        for (auto& candidate : windows()) {
+            if (!event.touchesForWindow(candidate.get()).empty())
+                candidate->sendEvent(event);
+        }
+        return;
+    }
+    window = keyWindow();
+    if (!window) {
+        auto visible = windows();
+        if (visible.empty())
+            return;
+        window = visible.back();
+    }
+    window->sendEvent(event);
+}
+
+void UIApplication::run()
+{
+    assert(NSThread::isMainThread());
+    if (m_running)
+        return;
+    m_running = true;
+    m_terminating = false;
+    // The last window may have closed before the loop started.
+    if (!windows().empty())
+        NSRunLoop::main()->run();
+    m_running = false;
+}
+
+void UIApplication::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    auto keep = shared_from_this();
+    if (m_delegate)
+        m_delegate->applicationWillTerminate(*this);
+    NSRunLoop::main()->stop();
 }
 
 UIApplication::URLOpener UIApplication::opener() const

@@ -1,6 +1,8 @@
 #include "UIKit/UIView.h"
 
 #include "QuartzCore/CARenderer.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/Gestures/UIGestureRecognizer.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewAnimation.h"
@@ -179,16 +181,58 @@ std::optional<std::shared_ptr<CAAnimation>> UIView::actionForLayer(CALayer&, con
     return viewAnimationForKey(key);
 }
 
-std::shared_ptr<UIView> UIView::hitTest(CGPoint point)
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, UIEvent* event)
 {
-    if (!m_userInteractionEnabled || isHidden() || alpha() < 0.01 || !pointInside(point))
+    if (!m_userInteractionEnabled || isHidden() || alpha() < 0.01 || !pointInside(point, event))
         return nullptr;
-    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
-        auto subview = *it;
-        if (auto hit = subview->hitTest(subview->convertPointFromView(point, this)))
+    // A copy: a subview's hitTest may change the tree.
+    auto children = m_subviews;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto& subview = *it;
+        if (auto hit = subview->hitTest(subview->convertPointFromView(point, this), event))
             return hit;
     }
     return weak_from_this().lock();
+}
+
+std::shared_ptr<UIResponder> UIView::nextResponder() const
+{
+    if (auto controller = m_viewController.lock())
+        return controller;
+    return superview();
+}
+
+std::shared_ptr<UIWindow> UIView::window() const
+{
+    const UIView* root = this;
+    while (auto parent = root->m_superview.lock())
+        root = parent.get();
+    auto window = dynamic_cast<const UIWindow*>(root);
+    if (!window)
+        return nullptr;
+    return std::const_pointer_cast<UIWindow>(std::static_pointer_cast<const UIWindow>(window->weak_from_this().lock()));
+}
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer)
+{
+    if (!recognizer)
+        return;
+    if (auto owner = recognizer->view(); owner && owner.get() != this)
+        owner->removeGestureRecognizer(recognizer.get());
+    if (std::find(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), recognizer) != m_gestureRecognizers.end())
+        return;
+    m_gestureRecognizers.push_back(recognizer);
+    recognizer->setView(shared_from_this());
+}
+
+void UIView::removeGestureRecognizer(const UIGestureRecognizer* recognizer)
+{
+    auto found = std::find_if(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), [&](const auto& r) { return r.get() == recognizer; });
+    if (found == m_gestureRecognizers.end())
+        return;
+    auto removed = *found;
+    m_gestureRecognizers.erase(found);
+    removed->setView(nullptr);
 }
 
 CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const

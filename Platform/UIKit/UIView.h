@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuartzCore/CALayer.h"
+#include "UIKit/Events/UIResponder.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGeometry.h"
 #include "UIKit/UIViewAutoLayout.h"
@@ -31,6 +32,8 @@ inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimatio
 }
 
 class UIView;
+class UIGestureRecognizer;
+class UIWindow;
 
 // Where Auto Layout plugs into layout passes: `solve` runs when a pass starts at a view,
 // `apply` inside UIView::layoutSubviews, where the solved frames are given to the subviews.
@@ -43,7 +46,7 @@ public:
 
 // A rectangle of the interface: a layer it owns, subviews it holds, layout, drawing, touches and
 // animations. Views are shared objects: make them with make() or std::make_shared.
-class UIView : public std::enable_shared_from_this<UIView>, protected CALayerDelegate, public UIViewAutoLayout {
+class UIView : public UIResponder, protected CALayerDelegate, public UIViewAutoLayout {
 public:
     static std::shared_ptr<UIView> make(const CGRect& frame = {}) { return std::make_shared<UIView>(frame); }
     explicit UIView(const CGRect& frame = {});
@@ -52,6 +55,18 @@ public:
     UIView& operator=(const UIView&) = delete;
 
     const CALayerRef& layer() const { return m_layer; }
+
+    // The view as a shared object (the responder's, typed).
+    std::shared_ptr<UIView> shared_from_this() { return std::static_pointer_cast<UIView>(UIResponder::shared_from_this()); }
+    std::shared_ptr<const UIView> shared_from_this() const
+    {
+        return std::static_pointer_cast<const UIView>(UIResponder::shared_from_this());
+    }
+    std::weak_ptr<UIView> weak_from_this() { return std::static_pointer_cast<UIView>(UIResponder::weak_from_this().lock()); }
+    std::weak_ptr<const UIView> weak_from_this() const
+    {
+        return std::static_pointer_cast<const UIView>(UIResponder::weak_from_this().lock());
+    }
 
     // Geometry, in the superview's coordinates (frame, center) or the view's own (bounds).
     CGRect frame() const { return m_layer->frame(); }
@@ -82,6 +97,24 @@ public:
     virtual void tintColorDidChange() { }
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+
+    // Responder chain: the controller whose root view this is, else the superview.
+    std::shared_ptr<UIResponder> nextResponder() const override;
+    // Set by a view controller on its root view (null when it lets go of it).
+    void setViewControllerResponder(const std::shared_ptr<UIResponder>& controller) { m_viewController = controller; }
+    std::shared_ptr<UIResponder> viewControllerResponder() const { return m_viewController.lock(); }
+    // The window at the root of this view's tree, or null.
+    std::shared_ptr<UIWindow> window() const;
+    // Called on every view of a subtree that moved into or out of a window.
+    virtual void willMoveToWindow(UIWindow* newWindow) { }
+    virtual void didMoveToWindow() { }
+
+    // Gesture recognisers see the touches of this view and of its subviews before the views do.
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const UIGestureRecognizer* recognizer);
+    // Asked before a recogniser of this view begins; false keeps it from beginning.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) { return true; }
 
     // The tree.
     std::shared_ptr<UIView> superview() const { return m_superview.lock(); }
@@ -123,9 +156,11 @@ public:
     void setNeedsDisplay();
     virtual void draw(const CGRect& rect);
 
-    // Touches: the deepest visible, interactive view under a point in this view's coordinates.
-    virtual std::shared_ptr<UIView> hitTest(CGPoint point);
-    virtual bool pointInside(CGPoint point) const { return bounds().contains(point); }
+    // Touches: the deepest visible, interactive view under a point in this view's coordinates:
+    // a hidden view, a view with alpha under 0.01 or with user interaction disabled is passed
+    // over with its subviews. `event` is null when asked outside an event.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point, UIEvent* event = nullptr);
+    virtual bool pointInside(CGPoint point, UIEvent* event = nullptr) const { return bounds().contains(point); }
     // `view` null means the root of this view's tree.
     CGPoint convertPointToView(CGPoint point, const UIView* view) const;
     CGPoint convertPointFromView(CGPoint point, const UIView* view) const;
@@ -159,6 +194,8 @@ private:
     void layoutSubtree();
     void propagateTintChange();
     void detachFromSuperview();
+    void notifyWindowWillChange(UIWindow* newWindow);
+    void notifyWindowDidChange();
 
     CALayerRef m_layer;
     std::weak_ptr<UIView> m_superview;
@@ -168,6 +205,8 @@ private:
     UIViewContentMode m_contentMode { UIViewContentMode::ScaleToFill };
     int m_tag { 0 };
     bool m_userInteractionEnabled { true };
+    std::weak_ptr<UIResponder> m_viewController;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> m_gestureRecognizers;
     bool m_needsLayout { true };
     bool m_translatesAutoresizingMask { true };
 };

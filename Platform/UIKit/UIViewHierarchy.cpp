@@ -1,5 +1,7 @@
 #include "UIKit/UIView.h"
 
+#include "UIKit/Application/UIWindow.h"
+
 #include <algorithm>
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubview(view, m_subviews.size()); }
@@ -17,7 +19,12 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
         m_subviews.erase(found);
         if (index > old)
             --index;
-    } else {
+    }
+    auto oldWindow = moving ? nullptr : view->window();
+    auto newWindow = moving ? nullptr : window();
+    if (!moving) {
+        if (oldWindow != newWindow)
+            view->notifyWindowWillChange(newWindow.get());
         view->willMoveToSuperview(this);
         view->detachFromSuperview();
     }
@@ -32,6 +39,8 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
         return;
     view->m_superview = weak_from_this();
     view->didMoveToSuperview();
+    if (oldWindow != newWindow)
+        view->notifyWindowDidChange();
     didAddSubview(view.get());
     if (!view->m_tintColor)
         view->propagateTintChange();
@@ -73,9 +82,14 @@ void UIView::removeFromSuperview()
     if (!superview())
         return;
     auto keep = shared_from_this();
+    auto oldWindow = window();
+    if (oldWindow)
+        notifyWindowWillChange(nullptr);
     willMoveToSuperview(nullptr);
     detachFromSuperview();
     didMoveToSuperview();
+    if (oldWindow)
+        notifyWindowDidChange();
     if (!m_tintColor)
         propagateTintChange();
 }
@@ -117,4 +131,24 @@ std::shared_ptr<UIView> UIView::viewWithTag(int tag)
             return found;
     }
     return nullptr;
+}
+
+void UIView::notifyWindowWillChange(UIWindow* newWindow)
+{
+    // A copy: the callbacks may change the tree.
+    auto children = m_subviews;
+    willMoveToWindow(newWindow);
+    for (auto& subview : children)
+        subview->notifyWindowWillChange(newWindow);
+}
+
+void UIView::notifyWindowDidChange()
+{
+    auto children = m_subviews;
+    // A view that leaves the screen can no longer take keys.
+    if (!window() && isFirstResponder())
+        resignFirstResponder();
+    didMoveToWindow();
+    for (auto& subview : children)
+        subview->notifyWindowDidChange();
 }

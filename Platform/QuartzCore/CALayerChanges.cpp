@@ -1,0 +1,51 @@
+#include "QuartzCore/CALayerChanges.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<std::uint64_t> changeCount { 0 };
+std::atomic<bool> acknowledged { true };
+
+std::mutex& handlerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& handler()
+{
+    static std::function<void()> current;
+    return current;
+}
+
+}
+
+namespace CALayerChanges {
+
+void note()
+{
+    changeCount.fetch_add(1, std::memory_order_relaxed);
+    if (!acknowledged.exchange(false))
+        return;
+    std::function<void()> call;
+    {
+        std::lock_guard lock(handlerMutex());
+        call = handler();
+    }
+    if (call)
+        call();
+}
+
+void setHandler(std::function<void()> newHandler)
+{
+    std::lock_guard lock(handlerMutex());
+    handler() = std::move(newHandler);
+}
+
+void acknowledge() { acknowledged = true; }
+
+std::uint64_t generation() { return changeCount.load(std::memory_order_relaxed); }
+
+}
