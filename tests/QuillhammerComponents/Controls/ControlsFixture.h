@@ -2,14 +2,22 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/Application/UIWindow.h"
 #include "UIKit/UIView.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 // A manual clock from 10 s and the main run loop, for components that animate.
 class ControlsTest : public testing::Test {
 protected:
-    void SetUp() override { clock = ManualClock::install(10); }
+    void SetUp() override
+    {
+        // Windows stay headless even where a display is at hand.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        clock = ManualClock::install(10);
+    }
     void TearDown() override { Clock::setCurrent(nullptr); }
 
     bool runUntil(const std::function<bool()>& condition) { return NSRunLoop::main()->runUntil(condition, 5); }
@@ -18,6 +26,13 @@ protected:
     {
         clock->advance(seconds);
         while (NSRunLoop::main()->runOnce()) { }
+    }
+    // A visible phone-sized window, which the application sends touches to.
+    static std::shared_ptr<UIWindow> makeWindow()
+    {
+        auto window = UIWindow::make({ 0, 0, 390, 844 });
+        window->makeKeyAndVisible();
+        return window;
     }
     static double shownOpacity(const CALayer& layer) { return layer.presentationLayer()->opacity(); }
 
