@@ -24,7 +24,7 @@ const std::vector<GalleryPage>& galleryPages()
 {
     static const std::vector<GalleryPage> pages = [] {
         std::vector<GalleryPage> list;
-        for (auto group : { colorPages, stylePages, decorationPages }) {
+        for (auto group : { colorPages, stylePages, controlPages, decorationPages }) {
             auto more = group();
             list.insert(list.end(), more.begin(), more.end());
         }
@@ -65,8 +65,24 @@ GalleryPageBuilder& GalleryPageBuilder::section(const std::string& caption, cons
     return *this;
 }
 
+GalleryPageBuilder& GalleryPageBuilder::onceLaidOut(std::function<void()> work)
+{
+    m_onceLaidOut.push_back(std::move(work));
+    return *this;
+}
+
+std::shared_ptr<UIView> GalleryPageBuilder::build()
+{
+    m_root->layoutIfNeeded();
+    for (const auto& work : m_onceLaidOut)
+        work();
+    return m_root;
+}
+
 std::shared_ptr<UIView> GalleryPageBuilder::sized(std::shared_ptr<UIView> view, CGSize size)
 {
+    // Also the frame, so that laying the view out before it joins the page agrees with its size.
+    view->setFrame({ { 0, 0 }, size });
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     NSLayoutConstraint::activateConstraints({
         view->widthAnchor().constraintEqualToConstant(size.width),

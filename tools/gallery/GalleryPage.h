@@ -29,16 +29,21 @@ public:
     static std::shared_ptr<UIView> sized(std::shared_ptr<UIView> view, CGSize size);
     // A small caption under a view.
     static std::shared_ptr<UIView> captioned(std::shared_ptr<UIView> view, const std::string& caption);
-    std::shared_ptr<UIView> build() { return m_root; }
+    // Work that needs the page laid out (scroll offsets, models shown by laying out at once):
+    // views laid out on their own before they join the page would keep their place as roots.
+    GalleryPageBuilder& onceLaidOut(std::function<void()> work);
+    std::shared_ptr<UIView> build();
 
     static constexpr CGSize pageSize { 390, 844 };
 
 private:
     std::shared_ptr<UIView> m_root;
     std::shared_ptr<UIStackView> m_column;
+    std::vector<std::function<void()>> m_onceLaidOut;
 };
 
 // The pages of each file of pages/.
 std::vector<GalleryPage> colorPages();
 std::vector<GalleryPage> stylePages();
 std::vector<GalleryPage> decorationPages();
+std::vector<GalleryPage> controlPages();

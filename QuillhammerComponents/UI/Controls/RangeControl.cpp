@@ -109,7 +109,7 @@ void RangeControl::setUp()
         m_leftCenterConstraint,
         m_rightCenterConstraint,
     });
-    setContentHuggingPriority(UILayoutPriorityRequired, UILayoutConstraintAxis::Horizontal);
+    // Vertically only: the control is laid out at any width its owner gives it.
     setContentHuggingPriority(UILayoutPriorityRequired, UILayoutConstraintAxis::Vertical);
 
     bar->setBackgroundColor(m_style.backgroundColor);
