@@ -62,6 +62,7 @@ std::shared_ptr<RangeControl> RangeControl::make(Style style)
 
 void RangeControl::setUp()
 {
+    // One finger per handle is the only multi-touch there is: the desktop has one pointer.
     for (const auto& view : std::initializer_list<std::shared_ptr<UIView>> { m_backgroundView, m_minValueLabel, m_maxValueLabel, m_selectedView,
              m_leftHandleView, m_rightHandleView, m_leftValueLabel, m_rightValueLabel }) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -164,7 +165,7 @@ void RangeControl::update()
 
 void RangeControl::layoutSubviews()
 {
-    UIView::layoutSubviews();
+    UIControl::layoutSubviews();
     m_backgroundView->layer()->setCornerRadius(m_backgroundView->bounds().height() / 2);
     m_selectedView->layer()->setCornerRadius(m_selectedView->bounds().height() / 2);
     // The handles are placed for a width: at the first layout, and again whenever it changes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/Controls/UIControl.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIView.h"
@@ -27,8 +28,8 @@ private:
 
 // A horizontal two-handle selector of an integer range: the bounds at the bar's ends, the
 // selected values above the handles, which one finger each drags. Handle positions map to
-// values from 0 (far left) to upper − lower bound (far right).
-class RangeControl : public UIView {
+// values from 0 (far left) to upper − lower bound (far right). It sends no control events.
+class RangeControl : public UIControl {
     struct Token {
         explicit Token() = default;
     };

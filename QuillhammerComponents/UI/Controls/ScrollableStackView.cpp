@@ -1,6 +1,6 @@
 #include "QuillhammerComponents/UI/Controls/ScrollableStackView.h"
 
-#include "UIKit/Gestures/UIGestureRecognizer.h"
+#include "UIKit/Gestures/UITapGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,12 @@ void ScrollableStackView::setUp()
 
 void ScrollableStackView::addTapRecognizer()
 {
-    // PENDING-TAP: the platform's tap recogniser is being built; until then taps do not settle.
+    std::weak_ptr<ScrollableStackView> weakSelf = std::static_pointer_cast<ScrollableStackView>(shared_from_this());
+    m_tapGestureRecognizer = UITapGestureRecognizer::make([weakSelf](UIGestureRecognizer& recognizer) {
+        if (auto self = weakSelf.lock())
+            self->scrollableStackViewDidTap(recognizer);
+    });
+    addGestureRecognizer(m_tapGestureRecognizer);
 }
 
 void ScrollableStackView::arrange()

@@ -1,5 +1,6 @@
 #include "ControlsFixture.h"
-#include "Finger.h"
+
+#include "UIKit/Application/UIEventSynthesizer.h"
 
 #include "QuillhammerComponents/UI/Controls/RangeControl.h"
 
@@ -52,7 +53,7 @@ TEST_F(RangeControlTest, FirstLayoutPlacesHandlesAndLabels)
 
 TEST_F(RangeControlTest, HandlesClampAtTheEndsAndNeverCross)
 {
-    Finger finger(*window);
+    UIEventSynthesizer finger(window);
     finger.drag({ at(83), at(40), at(-30) });
     EXPECT_EQ(selected().lowerBound, 0) << "the far left stands for 0, not the lower bound";
     EXPECT_EQ(control->minValueLabel()->text(), "1");
@@ -78,25 +79,25 @@ TEST_F(RangeControlTest, HandlesClampAtTheEndsAndNeverCross)
 
 TEST_F(RangeControlTest, SmallLeftMovesAreIgnoredButEveryRightMoveCounts)
 {
-    Finger finger(*window);
-    finger.down(at(83));
+    UIEventSynthesizer finger(window);
+    finger.touchDown(at(83));
     EXPECT_TRUE(control->leftHandleView()->isHighlighted());
-    finger.move(at(84));
+    finger.touchMove(at(84));
     EXPECT_EQ(selected().lowerBound, 500) << "a move of 1 point";
-    finger.move(at(85));
+    finger.touchMove(at(85));
     EXPECT_EQ(selected().lowerBound, 510) << "1399 · 73 / 200, truncated";
-    finger.up(at(85));
+    finger.touchUp(at(85));
     EXPECT_FALSE(control->leftHandleView()->isHighlighted());
 
-    finger.down(at(155));
+    finger.touchDown(at(155));
     EXPECT_TRUE(control->rightHandleView()->isHighlighted());
-    finger.move(at(156));
+    finger.touchMove(at(156));
     EXPECT_EQ(selected().upperBound, 1007);
-    finger.move(at(156.5));
-    EXPECT_EQ(selected().upperBound, 1010);
-    finger.cancel();
+    finger.touchMove(at(157));
+    EXPECT_EQ(selected().upperBound, 1014);
+    finger.loseFocus();
     EXPECT_FALSE(control->rightHandleView()->isHighlighted());
-    EXPECT_EQ(selected().upperBound, 1010) << "values stay where the finger left them";
+    EXPECT_EQ(selected().upperBound, 1014) << "values stay where the finger left them";
 }
 
 TEST_F(RangeControlTest, FingersGrabWithinTenPointsAboveAndBelowAHandle)
@@ -116,11 +117,11 @@ TEST_F(RangeControlTest, FingersGrabWithinTenPointsAboveAndBelowAHandle)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Finger finger(*window);
-        finger.down(c.point);
+        UIEventSynthesizer finger(window);
+        finger.touchDown(c.point);
         EXPECT_EQ(control->leftHandleView()->isHighlighted(), c.grabsLeft);
         EXPECT_EQ(control->rightHandleView()->isHighlighted(), c.grabsRight);
-        finger.up(c.point);
+        finger.touchUp(c.point);
     }
 }
 

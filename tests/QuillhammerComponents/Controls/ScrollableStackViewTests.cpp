@@ -2,6 +2,8 @@
 
 #include "QuillhammerComponents/UI/Controls/ScrollableStackView.h"
 
+#include "UIKit/Application/UIEventSynthesizer.h"
+
 using namespace quillhammer;
 
 namespace {
@@ -135,6 +137,23 @@ TEST_F(ScrollableStackViewTest, PaginationResettlesAfterAnotherScrollAnimation)
     EXPECT_EQ(recorder->snaps, std::vector<int> { 1 });
     EXPECT_EQ(offset(), 300);
     EXPECT_GT(recorder->scrolls, 0) << "every movement is forwarded";
+}
+
+TEST_F(ScrollableStackViewTest, ATapResettlesOnTheNearestPage)
+{
+    make();
+    stack->scrollView()->setContentOffset({ 440, 0 });
+    UIEventSynthesizer finger(window);
+    finger.tap({ 150, 160 });
+    EXPECT_EQ(recorder->snaps, std::vector<int> { 1 });
+    settleDown();
+    EXPECT_EQ(offset(), 300);
+
+    stack->setScrollBehavior(Behavior::None);
+    stack->scrollView()->setContentOffset({ 440, 0 });
+    finger.wait(1);
+    finger.tap({ 150, 160 });
+    EXPECT_EQ(recorder->snaps.size(), 1u);
 }
 
 TEST_F(ScrollableStackViewTest, LeadingAndTrailingPositions)
