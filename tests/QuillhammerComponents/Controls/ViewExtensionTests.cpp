@@ -1,5 +1,19 @@
 #include "QuillhammerComponents/Extensions/UIKitExtensions/NSAttributedStringExtensions.h"
+#include "QuillhammerComponents/Extensions/UIKitExtensions/FromNib.h"
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIColorUtilities.h"
 #include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
+#include "QuillhammerComponents/UI/Decorations/RippleEffect.h"
+#include "QuillhammerComponents/Utils/TopVisibleViewController.h"
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSRunLoop.h"
+#include "TemporaryDirectory.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/InterfaceFiles/UINib.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/ViewControllers/UIViewController.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +73,48 @@ TEST(AttributedStringExtensions, ReadAddAndLink)
     EXPECT_EQ(run, (NSRange { 5, 2 }));
     EXPECT_EQ(std::get<std::string>(attributes.at(NSAttributedStringKey::link)), "https://example.org/au");
     EXPECT_FALSE(linked.attributesAt(4).contains(NSAttributedStringKey::link));
+}
+
+namespace {
+
+class ProfileCard : public UIView { };
+
+}
+
+TEST(ViewExtensions, FromNibLoadsTheFileNamedLikeTheClass)
+{
+    EXPECT_EQ(plainTypeName(typeid(ProfileCard)), "ProfileCard");
+    EXPECT_EQ(plainTypeName(typeid(quillhammer::RippleEffect)), "RippleEffect");
+    UINib::registerClass("ProfileCard", "UIView", [] { return std::make_shared<ProfileCard>(); });
+    TemporaryDirectory bundle;
+    std::ofstream(bundle.path() / "ProfileCard.interface.json") << R"({ "views": [ { "class": "ProfileCard", "id": "card",
+        "properties": { "backgroundColor": "#FF0000" },
+        "subviews": [ { "class": "UILabel", "id": "name", "properties": { "text": "Ada" } } ] } ] })";
+    NSBundle::setMainBundlePathForTesting(bundle.path());
+    auto card = fromNib<ProfileCard>();
+    NSBundle::setMainBundlePathForTesting(std::nullopt);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(hexCode(*card->backgroundColor()), "FF0000");
+    ASSERT_EQ(card->subviews().size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<UILabel>(card->subviews()[0])->text(), "Ada");
+}
+
+TEST(ViewExtensions, FromNibStopsWithoutTheFile)
+{
+    EXPECT_DEATH(fromNib<ProfileCard>(), "no interface file ProfileCard");
+}
+
+TEST(ViewControllers, TopVisibleControllerFollowsPresentations)
+{
+    auto window = UIWindow::make({ 0, 0, 390, 844 });
+    auto root = std::make_shared<UIViewController>();
+    window->addSubview(root->view());
+    EXPECT_EQ(topVisibleViewController(root), root);
+    auto modal = std::make_shared<UIViewController>(), sheet = std::make_shared<UIViewController>();
+    root->present(modal, false);
+    modal->present(sheet, false);
+    NSRunLoop::main()->runOnce();
+    EXPECT_EQ(topVisibleViewController(root), sheet);
+    EXPECT_EQ(topVisibleViewController(modal), sheet);
+    EXPECT_EQ(topVisibleViewController(nullptr), nullptr);
 }
