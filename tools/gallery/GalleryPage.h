@@ -47,3 +47,4 @@ std::vector<GalleryPage> colorPages();
 std::vector<GalleryPage> stylePages();
 std::vector<GalleryPage> decorationPages();
 std::vector<GalleryPage> controlPages();
+std::vector<GalleryPage> buttonPages();
