@@ -2,6 +2,7 @@
 
 #include "Tavik/CommandLine/CatalogueCommands.h"
 #include "Tavik/CommandLine/ExportCommand.h"
+#include "Tavik/CommandLine/StatisticsCommand.h"
 
 #include <cstdio>
 
@@ -27,6 +28,7 @@ const std::vector<Command>& commands()
         filtersCommand(),
         renderCommand(),
         exportCommand(),
+        statisticsCommand(),
     };
     return table;
 }
