@@ -3,6 +3,9 @@
 #include "QuillhammerComponents/UI/Styles/ApplyTextStyle.h"
 #include "QuillhammerComponents/UI/Styles/TextStyleProvider.h"
 
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UITextField.h"
+#include "UIKit/Text/UITextView.h"
 #include "UIKit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +79,30 @@ TEST(TextStyles, LabelTakesFontColourAndAlignment)
     EXPECT_EQ(label->font()->pointSize(), 12);
     EXPECT_TRUE(UIColorEqual(label->textColor(), Colors::textSecondary()));
     EXPECT_EQ(label->textAlignment(), NSTextAlignment::Right);
+}
+
+TEST(TextStyles, FieldsViewsAndButtonsTakeTheStyle)
+{
+    auto field = std::make_shared<UITextField>();
+    setTextStyle(*field, TextStyles::headline().center());
+    EXPECT_EQ(*field->font(), *TextStyles::headline().font());
+    EXPECT_EQ(field->textAlignment(), NSTextAlignment::Center);
+    setStyledPlaceholder(*field, "Name", TextStyles::body().secondary());
+    ASSERT_TRUE(field->attributedPlaceholder());
+    EXPECT_EQ(field->attributedPlaceholder()->string(), "Name");
+    EXPECT_TRUE(UIColorEqual(std::get<UIColorRef>(field->attributedPlaceholder()->attributesAt(0).at(NSAttributedStringKey::foregroundColor)),
+        Colors::textSecondary()));
+
+    auto view = std::make_shared<UITextView>();
+    setTextStyle(*view, TextStyles::caption1().right());
+    EXPECT_EQ(view->font()->pointSize(), 12);
+    EXPECT_EQ(view->textAlignment(), NSTextAlignment::Right);
+
+    auto button = UIButton::make();
+    button->setTitle("Go", UIControlStateNormal);
+    button->titleLabel()->setTextAlignment(NSTextAlignment::Left);
+    setTextStyle(*button, TextStyles::title1().right());
+    EXPECT_EQ(button->titleLabel()->font()->pointSize(), 28);
+    EXPECT_TRUE(UIColorEqual(button->titleColorForState(UIControlStateNormal), Colors::textPrimary()));
+    EXPECT_EQ(button->titleLabel()->textAlignment(), NSTextAlignment::Left) << "a button's title keeps its alignment";
 }
