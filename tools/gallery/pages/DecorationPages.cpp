@@ -4,6 +4,7 @@
 #include "QuillhammerComponents/ColorPicker/ColorPalette.h"
 #include "QuillhammerComponents/ColorPicker/ColorProvider.h"
 #include "QuillhammerComponents/UI/Decorations/BadgeView.h"
+#include "QuillhammerComponents/UI/ContentCell.h"
 #include "QuillhammerComponents/UI/Decorations/RippleEffect.h"
 #include "QuillhammerComponents/UI/Styles/LayerStyleProvider.h"
 #include "QuillhammerComponents/UI/Styles/UIViewLayerStyle.h"
@@ -40,7 +41,7 @@ struct Card : UIView, Badgeable {
 std::shared_ptr<UIView> card(const std::string& caption, const std::function<void(Card&)>& decorate)
 {
     auto view = std::make_shared<Card>();
-    GalleryPageBuilder::sized(view, { 100, 90 });
+    GalleryPageBuilder::sized(view, { 100, 70 });
     setLayerStyle(*view, LayerStyles::secondaryBackground().with(CornerRadius(kCALayerAllCorners, 12)), false);
     decorate(*view);
     return GalleryPageBuilder::captioned(view, caption);
@@ -56,10 +57,25 @@ std::shared_ptr<UIView> icon(const std::string& name, bool tinted)
     return GalleryPageBuilder::captioned(GalleryPageBuilder::sized(view, { 48, 44 }), name);
 }
 
+std::shared_ptr<UIView> contentCell(GalleryPageBuilder& page, const std::string& caption, bool highlighted)
+{
+    auto cell = std::make_shared<ContentCell>(CGRect { 0, 0, 100, 44 });
+    GalleryPageBuilder::sized(cell, { 100, 44 });
+    auto hosted = UIView::make();
+    hosted->setBackgroundColor(ColorPalette::DeepSkyBlue());
+    hosted->layer()->setCornerRadius(10);
+    cell->setContent(hosted);
+    cell->setWidth(100);
+    cell->setHeight(44);
+    if (highlighted)
+        page.onceLaidOut([cell] { cell->setHighlighted(true); });
+    return GalleryPageBuilder::captioned(cell, caption);
+}
+
 std::shared_ptr<UIView> decorationsPage()
 {
-    GalleryPageBuilder page("Ripple, badges, icons");
-    page.section("RippleEffect (three staggered discs)", { rippled({ 90, 90 }, "90 × 90"), rippled({ 150, 50 }, "150 × 50") }, 60);
+    GalleryPageBuilder page("Decorations");
+    page.section("RippleEffect (three staggered discs)", { rippled({ 70, 70 }, "70 × 70"), rippled({ 150, 50 }, "150 × 50") }, 60);
     page.section("Badgeable.addBadge / removeBadge",
         { card("new", [](Card& c) { c.addBadge(BadgeView::Kind::New); }), card("egg", [](Card& c) { c.addBadge(BadgeView::Kind::Egg); }),
             card("removed", [](Card& c) {
@@ -68,9 +84,18 @@ std::shared_ptr<UIView> decorationsPage()
             }) });
     page.section("addReviewPromptHeart",
         { card("40, 0, 0", [](Card& c) { addReviewPromptHeart(c); }), card("28, 8, 8", [](Card& c) { addReviewPromptHeart(c, 28, 8, 8); }) });
+    page.section("ContentCell", { contentCell(page, "normal", false), contentCell(page, "highlighted", true) });
     page.section("Framework icons", { icon("close", true), icon("back", true), icon("heart-icon", false), icon("icon-new", false), icon("icon-easteregg", false) }, 8);
-    page.section("Edit panel icons", { icon("editColor", true), icon("editBrightness", true), icon("editSaturation", true), icon("editOpacity", true), icon("editFont", true) }, 8);
-    page.section("", { icon("editLetterSpacing", true), icon("editFontSize", true), icon("editFontStroke", true), icon("addText", true) }, 8);
+    auto row = [](std::vector<std::shared_ptr<UIView>> views) {
+        auto line = UIStackView::make(views);
+        line->setSpacing(4);
+        return line;
+    };
+    auto grid = UIStackView::make({ row({ icon("editColor", true), icon("editBrightness", true), icon("editSaturation", true), icon("editOpacity", true), icon("editFont", true) }),
+        row({ icon("editLetterSpacing", true), icon("editFontSize", true), icon("editFontStroke", true), icon("addText", true) }) });
+    grid->setAxis(UILayoutConstraintAxis::Vertical);
+    grid->setAlignment(UIStackViewAlignment::Leading);
+    page.section("Edit panel icons", { grid });
     return page.build();
 }
 
@@ -78,5 +103,5 @@ std::shared_ptr<UIView> decorationsPage()
 
 std::vector<GalleryPage> decorationPages()
 {
-    return { { "decorations", "Ripple, badges, icons", decorationsPage } };
+    return { { "decorations", "Decorations", decorationsPage } };
 }
