@@ -18,7 +18,14 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         clock = ManualClock::install(10);
     }
-    void TearDown() override { Clock::setCurrent(nullptr); }
+    void TearDown() override
+    {
+        // A visible window is held by the desktop until it closes.
+        for (auto& window : m_windows)
+            window->close();
+        m_windows.clear();
+        Clock::setCurrent(nullptr);
+    }
 
     bool runUntil(const std::function<bool()>& condition) { return NSRunLoop::main()->runUntil(condition, 5); }
     // Advances the clock and lets the run loop deliver what became due (animation completions).
@@ -28,13 +35,17 @@ protected:
         while (NSRunLoop::main()->runOnce()) { }
     }
     // A visible phone-sized window, which the application sends touches to.
-    static std::shared_ptr<UIWindow> makeWindow()
+    std::shared_ptr<UIWindow> makeWindow()
     {
         auto window = UIWindow::make({ 0, 0, 390, 844 });
         window->makeKeyAndVisible();
+        m_windows.push_back(window);
         return window;
     }
     static double shownOpacity(const CALayer& layer) { return layer.presentationLayer()->opacity(); }
 
     std::shared_ptr<ManualClock> clock;
+
+private:
+    std::vector<std::shared_ptr<UIWindow>> m_windows;
 };

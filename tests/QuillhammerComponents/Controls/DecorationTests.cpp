@@ -51,7 +51,8 @@ TEST_F(Decorations, RippleDiscsRepeatStaggeredOnTheClockUntilDeactivated)
         EXPECT_TRUE(disc->animationForKey(RippleEffect::animationKey));
     }
 
-    const auto& first = *ripple.circles()[0];
+    auto firstDisc = ripple.circles()[0];
+    const auto& first = *firstDisc;
     const auto& second = *ripple.circles()[1];
     double start = clock->now();
     // At a cycle's start a disc is invisible-small and at its most opaque (0.2): the first disc
