@@ -16,18 +16,19 @@ using namespace quillhammer;
 
 namespace {
 
-// Ripples live as long as the view they decorate.
-struct RippleHost : UIView {
-    std::unique_ptr<RippleEffect> ripple;
-};
+// A ripple holds its view; the gallery keeps them, so that no view has to hold its own ripple.
+std::vector<std::unique_ptr<RippleEffect>>& ripples()
+{
+    static std::vector<std::unique_ptr<RippleEffect>> all;
+    return all;
+}
 
 std::shared_ptr<UIView> rippled(CGSize size, const std::string& caption)
 {
-    auto view = std::make_shared<RippleHost>();
-    view->setFrame({ { 0, 0 }, size });
+    auto view = UIView::make({ { 0, 0 }, size });
     GalleryPageBuilder::sized(view, size);
     setLayerStyle(*view, LayerStyles::primaryButton().with(CornerRadius(kCALayerAllCorners, std::min(size.width, size.height) / 2)), false);
-    view->ripple = std::make_unique<RippleEffect>(view);
+    ripples().push_back(std::make_unique<RippleEffect>(view));
     return GalleryPageBuilder::captioned(view, caption);
 }
 
