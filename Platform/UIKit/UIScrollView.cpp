@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSTimer.h"
+#include "UIKit/Gestures/UIPanGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,117 @@ UIScrollView::~UIScrollView()
 {
     if (m_timer)
         m_timer->invalidate();
+    if (m_wheelTimer)
+        m_wheelTimer->invalidate();
+}
+
+std::shared_ptr<UIPanGestureRecognizer> UIScrollView::panGestureRecognizer()
+{
+    if (m_pan)
+        return m_pan;
+    m_pan = UIPanGestureRecognizer::make();
+    std::weak_ptr<UIView> weakSelf = weak_from_this();
+    m_pan->addTarget([weakSelf](UIGestureRecognizer& recognizer) {
+        if (auto self = std::static_pointer_cast<UIScrollView>(weakSelf.lock()))
+            self->handlePan(static_cast<UIPanGestureRecognizer&>(recognizer));
+    });
+    addGestureRecognizer(m_pan);
+    return m_pan;
+}
+
+void UIScrollView::didMoveToWindow()
+{
+    if (window())
+        panGestureRecognizer();
+}
+
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    if (&recognizer != m_pan.get())
+        return UIView::gestureRecognizerShouldBegin(recognizer);
+    if (!m_scrollEnabled || m_wheelSession)
+        return false;
+    bool horizontal = scrollsHorizontally();
+    bool vertical = scrollsVertically();
+    if (horizontal && vertical)
+        return true;
+    // A scroll view that moves along one axis leaves strokes along the other to what is inside
+    // or around it (a carousel inside a list).
+    CGPoint direction = m_pan->translationInView(nullptr);
+    if (horizontal)
+        return std::abs(direction.x) >= std::abs(direction.y);
+    if (vertical)
+        return std::abs(direction.y) >= std::abs(direction.x);
+    return false;
+}
+
+void UIScrollView::handlePan(UIPanGestureRecognizer& pan)
+{
+    auto keep = shared_from_this();
+    switch (pan.state()) {
+    case UIGestureRecognizerState::Began:
+        beginDragging();
+        m_panTranslation = {};
+        [[fallthrough]];
+    case UIGestureRecognizerState::Changed: {
+        CGPoint translation = pan.translationInView(this);
+        dragBy(translation - m_panTranslation);
+        m_panTranslation = translation;
+        return;
+    }
+    case UIGestureRecognizerState::Ended: {
+        CGPoint velocity = pan.velocityInView(this);
+        // The content offset moves against the finger; the delegate measures per millisecond.
+        endDragging({ -velocity.x / 1000, -velocity.y / 1000 });
+        return;
+    }
+    case UIGestureRecognizerState::Cancelled:
+        endDragging({});
+        return;
+    default: return;
+    }
+}
+
+void UIScrollView::scrollWheel(CGPoint delta, UIEvent* event)
+{
+    bool horizontal = scrollsHorizontally() && maximumContentOffset().x > minimumContentOffset().x;
+    bool vertical = scrollsVertically() && maximumContentOffset().y > minimumContentOffset().y;
+    // A plain wheel turns a sideways-only view.
+    if (horizontal && !vertical && delta.x == 0)
+        delta = { delta.y, 0 };
+    if (!horizontal)
+        delta.x = 0;
+    if (!vertical)
+        delta.y = 0;
+    if (!m_scrollEnabled || (delta.x == 0 && delta.y == 0) || (m_dragging && !m_wheelSession))
+        return UIView::scrollWheel(delta, event);
+    auto keep = shared_from_this();
+    if (!m_wheelSession) {
+        beginDragging();
+        m_wheelSession = m_dragging;
+        if (!m_wheelSession)
+            return;
+    }
+    // The wheel stops at the ends: no bounce.
+    CGPoint offset = contentOffset();
+    CGPoint target = clampedOffset({ offset.x - delta.x, offset.y - delta.y });
+    dragBy(offset - target);
+    if (m_wheelTimer)
+        m_wheelTimer->invalidate();
+    std::weak_ptr<UIView> weakSelf = weak_from_this();
+    m_wheelTimer = NSTimer::scheduledTimer(wheelRestInterval, false, [weakSelf](NSTimer&) {
+        if (auto self = std::static_pointer_cast<UIScrollView>(weakSelf.lock()))
+            self->endWheelSession();
+    });
+}
+
+void UIScrollView::endWheelSession()
+{
+    if (!m_wheelSession)
+        return;
+    m_wheelSession = false;
+    m_wheelTimer.reset();
+    endDragging({});
 }
 
 void UIScrollView::setContentSize(CGSize size)

@@ -6,11 +6,13 @@
 #include <memory>
 
 class NSTimer;
+class UIPanGestureRecognizer;
 
 // A view whose bounds origin is the content offset. Constraints between the scroll view's edges and
-// views inside it place those views in the content and give the content size. A drag is driven
-// from outside (the window, tests): begin, move, end with a release velocity; animated offsets and
-// deceleration run on the clock.
+// views inside it place those views in the content and give the content size. Its pan gesture
+// recogniser drags the content (begin, move, end with a release velocity); the mouse wheel over
+// it scrolls it as a short drag that ends when the wheel rests. Animated offsets and deceleration
+// run on the clock.
 class UIScrollView : public UIView {
 public:
     static std::shared_ptr<UIScrollView> make(const CGRect& frame = {}) { return std::make_shared<UIScrollView>(frame); }
@@ -60,9 +62,19 @@ public:
 
     // A drag. `translation` is the finger's movement since the last call: the content follows it,
     // along the axes it can scroll, at half speed beyond its ends (none without bounces).
+    // `velocity` is the content offset's, in points per millisecond.
     void beginDragging();
     void dragBy(CGPoint translation);
     void endDragging(CGPoint velocity);
+
+    // The recogniser that drags the content; installed when the view first enters a window.
+    std::shared_ptr<UIPanGestureRecognizer> panGestureRecognizer();
+    // A wheel session ends once no wheel event came for this long (seconds on the clock).
+    static constexpr double wheelRestInterval = 0.15;
+
+    void scrollWheel(CGPoint delta, UIEvent* event) override;
+    void didMoveToWindow() override;
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
 private:
     enum class Motion { None, Animating, Decelerating };
@@ -74,6 +86,8 @@ private:
     void startMotion(Motion motion, CGPoint target);
     void stopMotion();
     void step();
+    void handlePan(UIPanGestureRecognizer& pan);
+    void endWheelSession();
 
     CGSize m_contentSize {};
     UIEdgeInsets m_contentInset {};
@@ -92,6 +106,10 @@ private:
     CGPoint m_motionTarget {};
     double m_motionStartTime { 0 };
     std::shared_ptr<NSTimer> m_timer;
+    std::shared_ptr<UIPanGestureRecognizer> m_pan;
+    CGPoint m_panTranslation {};
+    bool m_wheelSession { false };
+    std::shared_ptr<NSTimer> m_wheelTimer;
 };
 
 using UIScrollViewRef = std::shared_ptr<UIScrollView>;

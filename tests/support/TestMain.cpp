@@ -15,5 +15,7 @@ int main(int argc, char** argv)
         setenv(name, folder.c_str(), 1);
     }
     setenv("HOME", home.path().c_str(), 1);
+    // Windows open on SDL's dummy driver: tests never show anything on the desktop.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     return RUN_ALL_TESTS();
 }

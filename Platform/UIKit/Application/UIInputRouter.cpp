@@ -18,7 +18,8 @@ void UIInputRouter::pointerDown(UIWindow& window, CGPoint location)
         return;
     double now = Clock::seconds();
     auto touch = std::make_shared<UITouch>();
-    bool continuesTaps = now - m_lastTapTime <= multipleTapInterval
+    double sinceLastTap = now - m_lastTapTime;
+    bool continuesTaps = sinceLastTap >= 0 && sinceLastTap <= multipleTapInterval
         && std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <= multipleTapDistance;
     touch->setTapCount(continuesTaps ? m_lastTapCount + 1 : 1);
     touch->placeAt(location, now);

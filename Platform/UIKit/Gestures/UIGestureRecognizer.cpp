@@ -1,6 +1,7 @@
 #include "UIKit/Gestures/UIGestureRecognizer.h"
 
 #include "Foundation/NSThread.h"
+#include "UIKit/Controls/UIControl.h"
 #include "UIKit/UIView.h"
 
 #include <algorithm>
@@ -200,8 +201,17 @@ bool UIGestureRecognizer::shouldBegin()
         return false;
     if (auto delegate = m_delegate.lock(); delegate && !delegate->gestureRecognizerShouldBegin(*this))
         return false;
-    if (auto view = m_view.lock(); view && !view->gestureRecognizerShouldBegin(*this))
+    auto view = m_view.lock();
+    if (view && !view->gestureRecognizerShouldBegin(*this))
         return false;
+    // A control under the touch keeps its own gesture (a tap on a button is the button's).
+    for (auto& touch : m_lastTouches) {
+        for (auto current = touch->view(); current && current != view; current = current->superview()) {
+            auto control = dynamic_cast<UIControl*>(current.get());
+            if (control && control->isEnabled() && control->preventsGestureRecognizer(*this))
+                return false;
+        }
+    }
     return true;
 }
 

@@ -28,7 +28,6 @@ UINavigationBar::UINavigationBar(const CGRect& frame)
     m_titleLabel = UILabel::make();
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setFont(UIFont::systemFontOfSize(17, UIFontWeight::semibold));
-    addSubview(m_titleLabel);
 }
 
 UINavigationBar::~UINavigationBar()
@@ -215,6 +214,9 @@ void UINavigationBar::tintColorDidChange()
 void UINavigationBar::layoutSubviews()
 {
     UIView::layoutSubviews();
+    // Added here, not in the constructor: a view links its subviews only once it is shared.
+    if (m_titleLabel->superview().get() != this)
+        insertSubview(m_titleLabel, 0);
     CGRect bounds = this->bounds();
     // Buttons sit in the bottom 44 points, below whatever status area the bar extends into.
     CGFloat top = std::max<CGFloat>(bounds.height() - height, 0);

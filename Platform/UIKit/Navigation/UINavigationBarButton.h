@@ -1,24 +1,20 @@
 #pragma once
 
 #include "UIKit/Navigation/UIBarButtonItem.h"
-#include "UIKit/UIView.h"
+#include "UIKit/SystemScreens/SystemScreenButton.h"
 
 #include <functional>
 
-class UILabel;
 class UIImageView;
 
 // One button of a navigation bar: a bar button item's title or image in the tint colour, its
-// custom view, or the back button. A touch that ends inside it taps it.
-class UINavigationBarButton : public UIView {
+// custom view (which handles its own touches), or the back button.
+class UINavigationBarButton : public SystemScreenButton {
 public:
     static std::shared_ptr<UINavigationBarButton> make(UIBarButtonItemRef item);
     static std::shared_ptr<UINavigationBarButton> makeBack(std::string title, std::function<void()> action);
-    UINavigationBarButton();
 
     const UIBarButtonItemRef& item() const { return m_item; }
-    std::string title() const;
-    void tap();
 
     void tintColorDidChange() override;
     CGSize sizeThatFits(CGSize size) const override;
@@ -28,7 +24,5 @@ private:
     void updateColors();
 
     UIBarButtonItemRef m_item;
-    std::function<void()> m_backAction;
-    std::shared_ptr<UILabel> m_label;
     std::shared_ptr<UIImageView> m_imageView;
 };

@@ -25,6 +25,15 @@ public:
             owner->layoutContent();
     }
 
+    // The platform's own rule for the swipe back, which a delegate of the recogniser replaces.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override
+    {
+        auto owner = m_owner.lock();
+        if (!owner || &recognizer != owner->interactivePopGestureRecognizer().get() || recognizer.delegate())
+            return true;
+        return owner->viewControllers().size() > 1 && !owner->isTransitioning();
+    }
+
 private:
     std::weak_ptr<UINavigationController> m_owner;
 };
@@ -48,6 +57,8 @@ std::shared_ptr<UINavigationController> UINavigationController::make(UIViewContr
 UINavigationController::UINavigationController()
 {
     m_navigationBar = UINavigationBar::make({ 0, 0, UIScreen::main()->bounds().width(), UINavigationBar::height });
+    m_popRecognizer = UIScreenEdgePanGestureRecognizer::make();
+    m_popRecognizer->setEdges(UIRectEdgeLeft);
 }
 
 UINavigationController::~UINavigationController() = default;
@@ -76,20 +87,24 @@ UIViewControllerRef UINavigationController::transitionToViewController() const
 
 void UINavigationController::loadView()
 {
-    auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
-    setView(std::make_shared<NavigationContainerView>(UIScreen::main()->bounds(), self));
+    setView(std::make_shared<NavigationContainerView>(UIScreen::main()->bounds(), self<UINavigationController>()));
 }
 
 void UINavigationController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     m_navigationBar->setBackAction([weakSelf] {
         if (auto self = weakSelf.lock())
             self->popViewController(true);
     });
     m_navigationBar->setHidden(m_navigationBarHidden);
     view()->addSubview(m_navigationBar);
+    m_popRecognizer->addTarget([weakSelf](UIGestureRecognizer& recognizer) {
+        if (auto self = weakSelf.lock())
+            self->handlePopGesture(static_cast<UIPanGestureRecognizer&>(recognizer));
+    });
+    view()->addGestureRecognizer(m_popRecognizer);
     if (auto top = topViewController()) {
         UIView::performWithoutAnimation([&] { view()->insertSubviewBelow(top->view(), m_navigationBar.get()); });
         top->didMoveToParentViewController(this);
@@ -160,7 +175,7 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool animated)
     CGRect away = shown.offsetBy(0, -shown.height());
     m_navigationBar->setHidden(false);
     UIView::performWithoutAnimation([&] { m_navigationBar->setFrame(hidden ? shown : away); });
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(UINavigationBar::height > 0 ? 0.2 : 0, [&] { m_navigationBar->setFrame(hidden ? away : shown); },
         [weakSelf](bool) {
             if (auto self = weakSelf.lock())
@@ -269,6 +284,7 @@ void UINavigationController::transition(UIViewControllerRef from, std::vector<UI
     }
     if (auto delegate = this->delegate())
         delegate->navigationControllerWillShow(*this, *to, animated);
+    to->loadViewIfNeeded();
     if (m_transition && m_transition->id == id && m_transition->appearance) {
         if (from)
             from->beginAppearanceTransition(false, animated);
@@ -287,7 +303,7 @@ void UINavigationController::transition(UIViewControllerRef from, std::vector<UI
         return;
     }
     auto fromView = from ? from->viewIfLoaded() : nullptr;
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(transitionDuration, [&] {
         toView->setFrame(frame);
         if (fromView)
@@ -363,6 +379,32 @@ void UINavigationController::finishRunningTransition()
     finishTransition(transition.id, true);
 }
 
+void UINavigationController::handlePopGesture(UIPanGestureRecognizer& recognizer)
+{
+    CGFloat width = std::max<CGFloat>(view()->bounds().width(), 1);
+    double progress = recognizer.translationInView(view().get()).x / width;
+    switch (recognizer.state()) {
+    case UIGestureRecognizerState::Began:
+        if (beginInteractivePop())
+            updateInteractivePop(progress);
+        break;
+    case UIGestureRecognizerState::Changed:
+        updateInteractivePop(progress);
+        break;
+    case UIGestureRecognizerState::Ended: {
+        double velocity = recognizer.velocityInView(view().get()).x;
+        endInteractivePop(velocity > 300 || (progress > 0.5 && velocity > -300));
+        break;
+    }
+    case UIGestureRecognizerState::Cancelled:
+    case UIGestureRecognizerState::Failed:
+        endInteractivePop(false);
+        break;
+    default:
+        break;
+    }
+}
+
 bool UINavigationController::beginInteractivePop()
 {
     if (m_transition || m_stack.size() < 2 || !isViewLoaded())
@@ -414,7 +456,7 @@ void UINavigationController::endInteractivePop(bool pop)
     auto toView = transition.to->view();
     auto fromView = transition.from->view();
     unsigned id = transition.id;
-    std::weak_ptr<UINavigationController> weakSelf = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    std::weak_ptr<UINavigationController> weakSelf = self<UINavigationController>();
     UIView::animate(transitionDuration / 2, [&] {
         toView->setFrame(pop ? frame : frame.offsetBy(-frame.width() / 3, 0));
         fromView->setFrame(pop ? frame.offsetBy(frame.width(), 0) : frame);

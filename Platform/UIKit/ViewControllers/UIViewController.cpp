@@ -11,6 +11,8 @@ UIViewController::~UIViewController() = default;
 const UIViewRef& UIViewController::view()
 {
     assert(NSThread::isMainThread());
+    if (m_view && !m_view->viewControllerResponder())
+        m_view->setViewControllerResponder(UIResponder::shared_from_this());
     if (m_view || m_loadingView)
         return m_view;
     m_loadingView = true;
@@ -24,7 +26,23 @@ const UIViewRef& UIViewController::view()
 
 void UIViewController::setView(UIViewRef view)
 {
+    if (m_view && m_view != view)
+        m_view->setViewControllerResponder(nullptr);
     m_view = std::move(view);
+    // A controller that is not shared yet (setView in a constructor) is linked on first use.
+    if (m_view)
+        m_view->setViewControllerResponder(UIResponder::weak_from_this().lock());
+}
+
+std::shared_ptr<UIResponder> UIViewController::nextResponder() const
+{
+    if (auto presenting = m_presenting.lock())
+        return presenting;
+    if (m_view && m_view->superview())
+        return m_view->superview();
+    if (auto* parent = parentViewController())
+        return parent->shared_from_this();
+    return nullptr;
 }
 
 void UIViewController::setNibName(std::optional<std::string> name, std::shared_ptr<NSBundle> bundle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/Events/UIResponder.h"
 #include "UIKit/InterfaceFiles/UINib.h"
 #include "UIKit/UIView.h"
 #include "UIKit/Navigation/UINavigationItem.h"
@@ -19,13 +20,34 @@ enum class UIStatusBarAnimation { none = 0, fade = 1, slide = 2 };
 // Manages one screenful of views: loads its view on first use, hears when it appears and
 // disappears, contains children and presents other controllers. Main thread only. Make controllers
 // with std::make_shared (or a subclass's make()) so that they can refer to themselves.
-class UIViewController : public std::enable_shared_from_this<UIViewController>, public UINibOwner {
+class UIViewController : public UIResponder, public UINibOwner {
 public:
     static std::shared_ptr<UIViewController> make() { return std::make_shared<UIViewController>(); }
     UIViewController() = default;
     virtual ~UIViewController();
     UIViewController(const UIViewController&) = delete;
     UIViewController& operator=(const UIViewController&) = delete;
+
+    // The controller as a shared object (the responder's, typed).
+    std::shared_ptr<UIViewController> shared_from_this()
+    {
+        return std::static_pointer_cast<UIViewController>(UIResponder::shared_from_this());
+    }
+    std::shared_ptr<const UIViewController> shared_from_this() const
+    {
+        return std::static_pointer_cast<const UIViewController>(UIResponder::shared_from_this());
+    }
+    std::weak_ptr<UIViewController> weak_from_this()
+    {
+        return std::static_pointer_cast<UIViewController>(UIResponder::weak_from_this().lock());
+    }
+    // Typed for subclasses: self<UINavigationController>().
+    template<typename Controller>
+    std::shared_ptr<Controller> self() { return std::static_pointer_cast<Controller>(shared_from_this()); }
+
+    // The responder chain goes from the view to its controller, then to the view's superview or,
+    // for a presented controller, to the presenter.
+    std::shared_ptr<UIResponder> nextResponder() const override;
 
     // The view, loaded through loadView and viewDidLoad on first use.
     const UIViewRef& view();

@@ -309,6 +309,8 @@ TEST(WebAPIMakeURL, AppendsThePathAndMakesOneQueryItemPerParameter)
         ASSERT_TRUE(url);
         EXPECT_EQ(url->absoluteString(), test.url);
     }
+    setenv("TAVIK_UNSPLASH_URL", "not a url", 1);
+    EXPECT_FALSE(client.makeURL("photos", Value::Dictionary {})) << "no base, no URL: the request is never sent";
 }
 
 TEST(WebAPIRecords, APhotoIsItsIdentifierAndEncodesUnderTheSameKeys)

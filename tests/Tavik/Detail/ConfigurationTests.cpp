@@ -13,6 +13,8 @@ TEST(WebAPIConfiguration, TheEnvironmentWinsOverUserDefaultsWhichWinOverTheDefau
     unsetenv(WebAPIConfiguration::baseEndpointEnvironment);
     unsetenv(WebAPIConfiguration::accessKeyEnvironment);
     auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(WebAPIConfiguration::baseEndpointDefaultsKey);
+    defaults->removeObjectForKey(WebAPIConfiguration::accessKeyDefaultsKey);
     EXPECT_EQ(WebAPIConfiguration::current().baseEndpoint, "https://api.unsplash.com/");
     EXPECT_EQ(WebAPIConfiguration::current().accessKey, "");
 

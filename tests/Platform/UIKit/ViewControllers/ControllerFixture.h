@@ -2,6 +2,8 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/Application/UIEventSynthesizer.h"
+#include "UIKit/Application/UIWindow.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/ViewControllers/UIViewController.h"
 
@@ -40,7 +42,8 @@ private:
     std::shared_ptr<std::vector<std::string>> m_log;
 };
 
-// A screen-sized root view stands for the window; a manual clock drives the animations.
+// A headless window of the screen's size; a manual clock drives the animations; the mouse enters
+// where the desktop window's events do.
 class ControllerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -48,9 +51,15 @@ protected:
         clock = ManualClock::install(100);
         UIScreen::main()->setBounds({ 0, 0, 390, 844 });
         UIScreen::main()->setScale(2);
-        window = UIView::make(UIScreen::main()->bounds());
+        window = UIWindow::make();
+        synthesizer = std::make_unique<UIEventSynthesizer>(window);
     }
-    void TearDown() override { Clock::setCurrent(nullptr); }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        Clock::setCurrent(nullptr);
+    }
 
     // The root controller in the window, appeared, as the window does it.
     void install(const std::shared_ptr<UIViewController>& root)
@@ -67,6 +76,17 @@ protected:
         clock->advance(seconds);
         for (int turns = 0; turns < 100 && NSRunLoop::main()->runOnce(); ++turns) { }
     }
+    // A click at a point of the window, entering where the desktop window's events do.
+    void tap(CGPoint point) { synthesizer->tap(point); }
+    void tapCenterOf(const UIView& view) { tap(view.convertPointToView({ view.bounds().midX(), view.bounds().midY() }, nullptr)); }
+    // A new window, as when a test case needs a fresh one.
+    void replaceWindow()
+    {
+        synthesizer.reset();
+        window->close();
+        window = UIWindow::make();
+        synthesizer = std::make_unique<UIEventSynthesizer>(window);
+    }
     std::vector<std::string> takeLog()
     {
         auto taken = *log;
@@ -75,6 +95,7 @@ protected:
     }
 
     std::shared_ptr<ManualClock> clock;
-    UIViewRef window;
+    UIWindowRef window;
+    std::unique_ptr<UIEventSynthesizer> synthesizer;
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 };

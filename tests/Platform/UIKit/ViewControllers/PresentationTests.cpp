@@ -135,7 +135,7 @@ TEST_F(ControllerTest, RefusedPresentationsAndDismissalsLogAndChangeNothing)
         auto a = recording("A");
         auto b = recording("B");
         auto c = recording("C");
-        window = UIView::make(UIScreen::main()->bounds());
+        replaceWindow();
         install(a);
         bool completed = false;
         testing::internal::CaptureStdout();
@@ -197,7 +197,7 @@ TEST_F(ControllerTest, ContainmentCallsTheMoveHooksAndForwardsAppearanceToShownC
     EXPECT_EQ(parent->childViewControllers().size(), 1u);
 }
 
-TEST_F(ControllerTest, ReleasingEverythingDuringAnAnimationIsHarmless)
+TEST_F(ControllerTest, ClosingTheWindowDuringAnAnimationIsHarmless)
 {
     bool completed = false;
     {
@@ -205,8 +205,7 @@ TEST_F(ControllerTest, ReleasingEverythingDuringAnAnimationIsHarmless)
         auto b = recording("B");
         install(a);
         a->present(b, true, [&] { completed = true; });
-        window->removeFromSuperview();
-        window = nullptr;
+        synthesizer->closeWindow();
     }
     settle();
     EXPECT_FALSE(completed) << "nobody is left to complete for";
