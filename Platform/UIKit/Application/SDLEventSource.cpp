@@ -5,6 +5,7 @@
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Application/UIWindowDisplay.h"
 #include "UIKit/Application/UIWindowHost.h"
+#include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIApplication.h"
 
 #include <SDL.h>
@@ -52,6 +53,9 @@ std::optional<UIKey> keyOf(const SDL_Keysym& keysym)
     case SDLK_KP_ENTER: key.input = UIKeyInputReturn; return key;
     case SDLK_TAB: key.input = UIKeyInputTab; return key;
     case SDLK_BACKSPACE: key.input = UIKeyInputDelete; return key;
+    case SDLK_HOME: key.input = UIKeyInputHome; return key;
+    case SDLK_END: key.input = UIKeyInputEnd; return key;
+    case SDLK_DELETE: key.input = UIKeyInputDeleteForward; return key;
     default: break;
     }
     // Printable keys carry their character (lower case, ASCII) as their key code.
@@ -188,6 +192,9 @@ void SDLEventSource::handle(const SDL_Event& event)
     }
     case SDL_TEXTINPUT:
         router.text(event.text.text);
+        return;
+    case SDL_TEXTEDITING:
+        router.markedText(event.edit.text);
         return;
     case SDL_WINDOWEVENT: {
         auto window = windowForID(event.window.windowID);

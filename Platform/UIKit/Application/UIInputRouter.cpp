@@ -4,6 +4,7 @@
 #include "Foundation/NSThread.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Events/UIEvent.h"
+#include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIApplication.h"
 
 #include <cassert>
@@ -114,4 +115,13 @@ void UIInputRouter::text(const std::string& text)
     UIEvent event(UIEventType::Presses, Clock::seconds());
     event.setText(text);
     UIApplication::sharedApplication()->sendEvent(event);
+}
+
+void UIInputRouter::markedText(const std::string& text)
+{
+    auto input = std::dynamic_pointer_cast<UITextInput>(UIResponder::currentFirstResponder());
+    if (!input)
+        return;
+    // An empty composition takes the composed text away; the commit comes as text().
+    input->setMarkedText(text);
 }

@@ -25,6 +25,9 @@ public:
     void keyDown(const UIKey& key);
     void keyUp(const UIKey& key);
     void text(const std::string& text);
+    // Text an input method is composing (empty when it gave up): shown by a first responder
+    // that edits text, until text() commits it.
+    void markedText(const std::string& text);
 
     // The touch of the finger that is down, if any.
     UITouchRef activeTouch() const { return m_touch; }

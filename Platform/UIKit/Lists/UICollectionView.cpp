@@ -1,8 +1,10 @@
 #include "UIKit/Lists/UICollectionView.h"
 
 #include "Foundation/Print.h"
+#include "UIKit/Events/UITouch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -468,3 +470,25 @@ void UICollectionView::layoutSubviews()
     showElements();
     m_inLayout = false;
 }
+
+void UICollectionView::touchesBegan(const UITouchSet& touches, UIEvent*)
+{
+    if (auto touch = touches.anyObject()) {
+        m_touchStart = touch->locationInView(nullptr);
+        beginTouchAt(touch->locationInView(this));
+    }
+}
+
+void UICollectionView::touchesMoved(const UITouchSet& touches, UIEvent*)
+{
+    auto touch = touches.anyObject();
+    if (!touch)
+        return;
+    CGPoint now = touch->locationInView(nullptr);
+    if (std::hypot(now.x - m_touchStart.x, now.y - m_touchStart.y) > tapSlop)
+        endTouch(false);
+}
+
+void UICollectionView::touchesEnded(const UITouchSet&, UIEvent*) { endTouch(true); }
+
+void UICollectionView::touchesCancelled(const UITouchSet&, UIEvent*) { endTouch(false); }

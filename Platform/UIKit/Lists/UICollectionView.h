@@ -96,6 +96,14 @@ public:
     UIViewRef backgroundView() const { return m_backgroundView; }
     void setBackgroundView(UIViewRef view);
 
+    // A touch on an item highlights it; lifting the finger without having moved it selects.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    // How far a finger may move and still tap.
+    static constexpr CGFloat tapSlop = 10;
+
     void layoutSubviews() override;
 
 private:
@@ -125,6 +133,7 @@ private:
     std::map<SupplementaryKey, UICollectionReusableViewRef> m_visibleSupplementary;
     std::set<NSIndexPath> m_selected;
     std::optional<NSIndexPath> m_touchedItem;
+    CGPoint m_touchStart {};
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
     UIViewRef m_backgroundView;

@@ -1,6 +1,7 @@
 #include "UIKit/Lists/UITableView.h"
 
 #include "Foundation/Print.h"
+#include "UIKit/Events/UITouch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -549,3 +550,25 @@ void UITableView::layoutSubviews()
     showRows();
     showSectionViews();
 }
+
+void UITableView::touchesBegan(const UITouchSet& touches, UIEvent*)
+{
+    if (auto touch = touches.anyObject()) {
+        m_touchStart = touch->locationInView(nullptr);
+        beginTouchAt(touch->locationInView(this));
+    }
+}
+
+void UITableView::touchesMoved(const UITouchSet& touches, UIEvent*)
+{
+    auto touch = touches.anyObject();
+    if (!touch)
+        return;
+    CGPoint now = touch->locationInView(nullptr);
+    if (std::hypot(now.x - m_touchStart.x, now.y - m_touchStart.y) > tapSlop)
+        endTouch(false);
+}
+
+void UITableView::touchesEnded(const UITouchSet&, UIEvent*) { endTouch(true); }
+
+void UITableView::touchesCancelled(const UITouchSet&, UIEvent*) { endTouch(false); }

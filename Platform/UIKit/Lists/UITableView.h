@@ -83,6 +83,14 @@ public:
     void beginTouchAt(CGPoint point);
     void endTouch(bool selects);
 
+    // A touch on an item highlights it; lifting the finger without having moved it selects.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    // How far a finger may move and still tap.
+    static constexpr CGFloat tapSlop = 10;
+
     void layoutSubviews() override;
 
 private:
@@ -125,6 +133,7 @@ private:
     std::map<long, UIViewRef> m_sectionViews;
     std::set<NSIndexPath> m_selected;
     std::optional<NSIndexPath> m_touchedRow;
+    CGPoint m_touchStart {};
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
     bool m_reloadPending { true };

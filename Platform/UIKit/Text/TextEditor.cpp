@@ -142,6 +142,8 @@ void TextEditor::deleteForward()
 void TextEditor::setMarkedText(const std::string& composed)
 {
     std::string text = cleaned(composed);
+    if (!m_marked && text.empty())
+        return;
     std::size_t start = m_marked ? m_marked->first : selectionStart();
     std::size_t end = m_marked ? m_marked->second : selectionEnd();
     m_layout.replace(start, end, text);

@@ -2,6 +2,8 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/Text/TextAttributes.h"
+#include "UIKit/Text/TextKeyMapping.h"
+#include "UIKit/Events/UITouch.h"
 #include "UIKit/TextLayout.h"
 #include "UIKit/UIGraphics.h"
 
@@ -102,13 +104,17 @@ void UITextField::setBorderStyle(UITextBorderStyle style)
     setNeedsDisplay();
 }
 
+bool UITextField::canBecomeFirstResponder() const { return isUserInteractionEnabled(); }
+
 bool UITextField::becomeFirstResponder()
 {
-    if (m_editing)
+    if (m_editing && isFirstResponder())
         return true;
     auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->textFieldShouldBeginEditing(*this))
+        return false;
+    if (!UIResponder::becomeFirstResponder())
         return false;
     m_editing = true;
     if (m_clearsOnBeginEditing && !text().empty())
@@ -123,10 +129,12 @@ bool UITextField::becomeFirstResponder()
 bool UITextField::resignFirstResponder()
 {
     if (!m_editing)
-        return true;
+        return UIResponder::resignFirstResponder();
     auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->textFieldShouldEndEditing(*this))
+        return false;
+    if (!UIResponder::resignFirstResponder())
         return false;
     m_editing = false;
     m_editor.unmarkText();
@@ -265,4 +273,47 @@ void UITextField::draw(const CGRect&)
         context->fill(caretRect());
     }
     context->restoreGState();
+}
+
+void UITextField::touchesBegan(const UITouchSet& touches, UIEvent*)
+{
+    auto touch = touches.anyObject();
+    if (!touch)
+        return;
+    CGPoint point = touch->locationInView(this);
+    pressAt(point);
+    if (touch->tapCount() == 2 && m_editing)
+        selectWordAt(point);
+}
+
+void UITextField::touchesMoved(const UITouchSet& touches, UIEvent*)
+{
+    if (auto touch = touches.anyObject())
+        dragTo(touch->locationInView(this));
+}
+
+void UITextField::touchesEnded(const UITouchSet&, UIEvent*) { }
+
+void UITextField::pressesBegan(const UIKey& key, UIEvent* event)
+{
+    auto action = m_editing ? textKeyAction(key) : std::nullopt;
+    if (!action) {
+        UIView::pressesBegan(key, event);
+        return;
+    }
+    handleKey(action->key, action->extend, action->byWord);
+}
+
+void UITextField::setMarkedText(const std::string& text)
+{
+    if (m_editing)
+        m_editor.setMarkedText(text);
+}
+
+void UITextField::unmarkText() { m_editor.unmarkText(); }
+
+void UITextField::selectWordAt(CGPoint point)
+{
+    if (m_editing)
+        m_editor.selectWordAt(toText(point));
 }

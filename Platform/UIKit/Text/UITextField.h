@@ -2,6 +2,7 @@
 
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/Text/TextEditor.h"
+#include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIView.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ public:
 // One line of editable text, scrolled sideways to keep the caret in sight, with a placeholder
 // while empty. Editing starts with becomeFirstResponder (a tap) and ends with
 // resignFirstResponder.
-class UITextField : public UIView {
+class UITextField : public UIView, public UITextInput {
 public:
     static std::shared_ptr<UITextField> make(const CGRect& frame = {}) { return std::make_shared<UITextField>(frame); }
     explicit UITextField(const CGRect& frame = {});
@@ -59,21 +60,21 @@ public:
     void setDelegate(const std::shared_ptr<UITextFieldDelegate>& delegate) { m_delegate = delegate; }
 
     bool isEditing() const { return m_editing; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const { return m_editing; }
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
 
     NSRange selectedRange() const { return m_editor.selectedRange(); }
     void setSelectedRange(NSRange range) { m_editor.setSelectedRange(range); }
-    std::optional<NSRange> markedTextRange() const { return m_editor.markedTextRange(); }
+    std::optional<NSRange> markedTextRange() const override { return m_editor.markedTextRange(); }
     TextEditor& editor() { return m_editor; }
 
     // Keyboard input while editing.
-    bool hasText() const { return !text().empty(); }
-    void insertText(const std::string& text);
-    void deleteBackward();
-    void setMarkedText(const std::string& text) { m_editor.setMarkedText(text); }
-    void unmarkText() { m_editor.unmarkText(); }
+    bool hasText() const override { return !text().empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override;
     bool handleKey(TextEditKey key, bool extend = false, bool byWord = false);
 
     // Where the text goes inside the bounds, and the caret there (view coordinates).
@@ -83,6 +84,12 @@ public:
     // Touch handling: a press puts the caret (and starts editing), a drag selects.
     void pressAt(CGPoint point);
     void dragTo(CGPoint point);
+    void selectWordAt(CGPoint point);
+
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void pressesBegan(const UIKey& key, UIEvent* event) override;
 
     void draw(const CGRect& rect) override;
     void layoutSubviews() override;

@@ -2,6 +2,8 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/Text/TextAttributes.h"
+#include "UIKit/Text/TextKeyMapping.h"
+#include "UIKit/Events/UITouch.h"
 #include "UIKit/Text/TextBoundaries.h"
 #include "UIKit/UIGraphics.h"
 
@@ -92,15 +94,19 @@ void UITextView::setEditable(bool editable)
         resignFirstResponder();
 }
 
+bool UITextView::canBecomeFirstResponder() const { return m_editable && isUserInteractionEnabled(); }
+
 bool UITextView::becomeFirstResponder()
 {
-    if (m_editing)
+    if (m_editing && isFirstResponder())
         return true;
     if (!m_editable)
         return false;
     auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->textViewShouldBeginEditing(*this))
+        return false;
+    if (!UIResponder::becomeFirstResponder())
         return false;
     m_editing = true;
     m_editor.startBlinking();
@@ -113,10 +119,12 @@ bool UITextView::becomeFirstResponder()
 bool UITextView::resignFirstResponder()
 {
     if (!m_editing)
-        return true;
+        return UIResponder::resignFirstResponder();
     auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->textViewShouldEndEditing(*this))
+        return false;
+    if (!UIResponder::resignFirstResponder())
         return false;
     m_editing = false;
     m_editor.unmarkText();
@@ -242,4 +250,47 @@ void UITextView::draw(const CGRect&)
         context->setFillColor(tintColor()->cgColor());
         context->fill(caretRect());
     }
+}
+
+void UITextView::touchesBegan(const UITouchSet& touches, UIEvent*)
+{
+    auto touch = touches.anyObject();
+    if (!touch)
+        return;
+    CGPoint point = touch->locationInView(this);
+    pressAt(point);
+    if (touch->tapCount() == 2 && m_editing)
+        selectWordAt(point);
+}
+
+void UITextView::touchesMoved(const UITouchSet& touches, UIEvent*)
+{
+    if (auto touch = touches.anyObject())
+        dragTo(touch->locationInView(this));
+}
+
+void UITextView::touchesEnded(const UITouchSet&, UIEvent*) { }
+
+void UITextView::pressesBegan(const UIKey& key, UIEvent* event)
+{
+    auto action = m_editing ? textKeyAction(key) : std::nullopt;
+    if (!action) {
+        UIScrollView::pressesBegan(key, event);
+        return;
+    }
+    handleKey(action->key, action->extend, action->byWord);
+}
+
+void UITextView::setMarkedText(const std::string& text)
+{
+    if (m_editing)
+        m_editor.setMarkedText(text);
+}
+
+void UITextView::unmarkText() { m_editor.unmarkText(); }
+
+void UITextView::selectWordAt(CGPoint point)
+{
+    CGPoint origin = textOrigin();
+    m_editor.selectWordAt({ point.x - origin.x, point.y - origin.y });
 }

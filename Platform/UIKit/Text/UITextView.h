@@ -2,6 +2,7 @@
 
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/Text/TextEditor.h"
+#include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIScrollView.h"
 
 class UITextView;
@@ -24,7 +25,7 @@ public:
 // Scrolling, wrapping, editable text. Only the part in the bounds is drawn, and an edit lays
 // out one paragraph again, so a long text types as fast as a short one. Return inserts a line
 // feed (through the delegate, which may refuse it).
-class UITextView : public UIScrollView {
+class UITextView : public UIScrollView, public UITextInput {
 public:
     static std::shared_ptr<UITextView> make(const CGRect& frame = {}) { return std::make_shared<UITextView>(frame); }
     explicit UITextView(const CGRect& frame = {});
@@ -50,20 +51,20 @@ public:
     void setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate);
 
     bool isEditing() const { return m_editing; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const { return m_editing; }
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
 
     NSRange selectedRange() const { return m_editor.selectedRange(); }
     void setSelectedRange(NSRange range) { m_editor.setSelectedRange(range); }
-    std::optional<NSRange> markedTextRange() const { return m_editor.markedTextRange(); }
+    std::optional<NSRange> markedTextRange() const override { return m_editor.markedTextRange(); }
     TextEditor& editor() { return m_editor; }
 
-    bool hasText() const { return !text().empty(); }
-    void insertText(const std::string& text);
-    void deleteBackward();
-    void setMarkedText(const std::string& text) { m_editor.setMarkedText(text); }
-    void unmarkText() { m_editor.unmarkText(); }
+    bool hasText() const override { return !text().empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override;
     bool handleKey(TextEditKey key, bool extend = false, bool byWord = false);
 
     // In the view's (content) coordinates.
@@ -74,6 +75,12 @@ public:
     // editable), a drag selects.
     void pressAt(CGPoint point);
     void dragTo(CGPoint point);
+    void selectWordAt(CGPoint point);
+
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void pressesBegan(const UIKey& key, UIEvent* event) override;
 
     void draw(const CGRect& rect) override;
     void layoutSubviews() override;
