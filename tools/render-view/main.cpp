@@ -1,6 +1,7 @@
 // render-view: renders a view tree to a PNG, for looking at views without a window.
 //   render-view [COMPOSITION] [-o OUT.png] [--scale S]
-// COMPOSITION is "sample" (the default) or "text".
+// COMPOSITION is "sample" (the default), "text" or "controls".
+#include "ControlsComposition.h"
 #include "SampleComposition.h"
 #include "TextComposition.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<std::shared_ptr<UIView>()>> compositions = {
         { "sample", makeSampleComposition },
         { "text", makeTextComposition },
+        { "controls", makeControlsComposition },
     };
     std::string name = "sample", output = "sample.png";
     double scale = 0;
@@ -34,7 +36,7 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if (argument == "-h" || argument == "--help") {
-            std::cout << "usage: render-view [sample|text] [-o OUT.png] [--scale S]\n";
+            std::cout << "usage: render-view [sample|text|controls] [-o OUT.png] [--scale S]\n";
             return 0;
         } else if (compositions.count(argument)) {
             name = argument;
