@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAssetTrack.h"
 #include "AVFoundation/AVError.h"
+#include "AVFoundation/AVMetadataItem.h"
 #include "CoreMedia/CMTime.h"
 #include "Foundation/NSURL.h"
 
@@ -30,6 +31,9 @@ public:
     std::vector<std::shared_ptr<AVAssetTrack>> tracksWithMediaType(const std::string& mediaType);
     CMTime duration();
     bool isPlayable();
+    // The movie's own metadata items (QuickTime "mdta" keys as UTF-8 strings), read from the file
+    // at each call; none for an unreadable file.
+    std::vector<AVMetadataItem> metadata() const;
 
     // The local file behind the asset.
     const std::string& filePath() const { return m_filePath; }

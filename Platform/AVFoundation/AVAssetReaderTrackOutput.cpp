@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAssetReader.h"
 #include "AVFoundation/AVMediaFormat.h"
 #include "AVFoundation/Internal/FramePrefetcher.h"
+#include "AVFoundation/Internal/PacketReader.h"
 
 namespace {
 
@@ -33,9 +34,13 @@ AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(std::shared_ptr<AVAssetTrack>
 
 AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
 
-// Decoding to BGRA is what this kit's readers do; passing compressed samples through is not built.
+// Video is decoded to BGRA; audio is passed through compressed, for the kit's writer to store.
 bool AVAssetReaderTrackOutput::isSupported() const
 {
+    if (m_track->mediaType() == AVMediaTypeAudio && m_outputSettings.isNull()) {
+        auto asset = m_track->asset();
+        return asset && PacketReader::canPassThroughToQuickTime(asset->filePath(), m_track->streamIndex());
+    }
     if (m_track->mediaType() != AVMediaTypeVideo || !m_track->isPlayable())
         return false;
     auto format = m_outputSettings[kCVPixelBufferPixelFormatTypeKey].integerValue();
@@ -44,6 +49,10 @@ bool AVAssetReaderTrackOutput::isSupported() const
 
 bool AVAssetReaderTrackOutput::open(const std::string& filePath, std::string* error)
 {
+    if (m_track->mediaType() == AVMediaTypeAudio) {
+        m_packets = PacketReader::open(filePath, m_track->streamIndex(), error);
+        return m_packets != nullptr;
+    }
     auto decoder = FrameDecoder::open(filePath, m_track->streamIndex(), error);
     if (!decoder)
         return false;
@@ -61,7 +70,17 @@ void AVAssetReaderTrackOutput::stopDecoding()
 CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer()
 {
     auto reader = m_reader.lock();
-    if (!reader || reader->status() != AVAssetReaderStatus::Reading || !m_frames || m_ended)
+    if (!reader || reader->status() != AVAssetReaderStatus::Reading || m_ended)
+        return nullptr;
+    if (m_packets) {
+        auto sample = m_packets->next();
+        if (!sample) {
+            m_ended = true;
+            reader->outputDidEnd(m_packets->failed(), m_packets->error());
+        }
+        return sample;
+    }
+    if (!m_frames)
         return nullptr;
     auto frame = m_frames->next();
     if (!frame) {

@@ -9,10 +9,13 @@
 
 class AVAssetReader;
 class FramePrefetcher;
+class PacketReader;
 
 // Decoded frames of one video track as BGRA sample buffers, in presentation order.
 // Output settings: {kCVPixelBufferPixelFormatTypeKey: kCVPixelFormatType_32BGRA}, optionally
 // with kCVPixelBufferWidthKey and kCVPixelBufferHeightKey to scale the frames.
+// An audio track with null settings gives its compressed samples unchanged, in storage order,
+// when they can be stored as they are in a QuickTime movie.
 class AVAssetReaderTrackOutput {
 public:
     static std::shared_ptr<AVAssetReaderTrackOutput> make(std::shared_ptr<AVAssetTrack> track, Value outputSettings);
@@ -48,5 +51,6 @@ private:
     Value m_outputSettings;
     std::weak_ptr<AVAssetReader> m_reader;
     std::unique_ptr<FramePrefetcher> m_frames;
+    std::unique_ptr<PacketReader> m_packets;
     bool m_ended { false };
 };

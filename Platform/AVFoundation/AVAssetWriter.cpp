@@ -5,6 +5,7 @@
 #include "AVFoundation/Internal/FileURL.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
 #include "AVFoundation/Internal/SerialWorker.h"
+#include "AVFoundation/Internal/StoredTracks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,6 +79,7 @@ AVAssetWriter::AVAssetWriter(std::string url, std::string path, std::string file
     : m_url(std::move(url))
     , m_path(std::move(path))
     , m_fileType(std::move(fileType))
+    , m_stored(std::make_unique<StoredTracks>())
 {
 }
 
@@ -94,6 +96,13 @@ bool AVAssetWriter::canAddInput(const std::shared_ptr<AVAssetWriterInput>& input
     std::lock_guard lock(m_mutex);
     if (!input || m_status != AVAssetWriterStatus::Unknown || input->writer())
         return false;
+    // Audio is stored as the reader gives it; metadata needs the keys of its samples.
+    if (input->mediaType() == AVMediaTypeAudio)
+        return input->outputSettings().isNull();
+    if (input->mediaType() == AVMediaTypeMetadata) {
+        const auto& hint = input->sourceFormatHint();
+        return input->outputSettings().isNull() && hint && hint->mediaSubType() == kCMMetadataFormatType_Boxed;
+    }
     if (input->mediaType() != AVMediaTypeVideo)
         return false;
     auto codec = input->outputSettings()[AVVideoCodecKey].stringValue();
@@ -105,7 +114,14 @@ void AVAssetWriter::addInput(std::shared_ptr<AVAssetWriterInput> input)
     if (!canAddInput(input))
         return;
     input->m_writer = weak_from_this();
-    input->m_trackIndex = m_inputs.size();
+    if (input->mediaType() == AVMediaTypeAudio) {
+        input->m_trackIndex = m_stored->addAudioTrack();
+    } else if (input->mediaType() == AVMediaTypeMetadata) {
+        input->m_trackIndex = m_stored->addMetadataTrack(input->sourceFormatHint());
+    } else {
+        input->m_trackIndex = static_cast<std::size_t>(std::count_if(m_inputs.begin(), m_inputs.end(),
+            [](const auto& added) { return added->mediaType() == AVMediaTypeVideo; }));
+    }
     m_inputs.push_back(std::move(input));
 }
 
@@ -115,8 +131,10 @@ bool AVAssetWriter::startWriting()
     if (m_status != AVAssetWriterStatus::Unknown)
         return false;
     std::vector<MovieEncoder::VideoTrack> tracks;
-    for (auto& input : m_inputs)
-        tracks.push_back({ input->width(), input->height(), input->transform() });
+    for (auto& input : m_inputs) {
+        if (input->mediaType() == AVMediaTypeVideo)
+            tracks.push_back({ input->width(), input->height(), input->transform() });
+    }
     std::vector<MovieEncoder::MetadataEntry> metadata;
     for (const AVMetadataItem& item : m_metadata) {
         std::string text = item.value.isString() ? *item.value.stringValue() : item.value.description();
@@ -142,16 +160,22 @@ void AVAssetWriter::startSessionAtSourceTime(CMTime time)
         m_sessionStart = time;
 }
 
+std::shared_ptr<EncodingQueue> AVAssetWriter::encodingWhileTakingMedia()
+{
+    std::lock_guard lock(m_mutex);
+    settleEncodingFailureLocked();
+    if (m_status != AVAssetWriterStatus::Writing || m_finishing)
+        return nullptr;
+    return m_encoding;
+}
+
 bool AVAssetWriter::isReadyForMoreMediaData(const AVAssetWriterInput& input)
 {
-    std::shared_ptr<EncodingQueue> encoding;
-    {
-        std::lock_guard lock(m_mutex);
-        settleEncodingFailureLocked();
-        if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_encoding)
-            return false;
-        encoding = m_encoding;
-    }
+    auto encoding = encodingWhileTakingMedia();
+    if (!encoding)
+        return false;
+    if (input.mediaType() != AVMediaTypeVideo)
+        return true;
     if (encoding->hasRoom())
         return true;
     return !input.expectsMediaDataInRealTime() && encoding->waitForRoom(readinessWait);
@@ -171,6 +195,34 @@ bool AVAssetWriter::append(const AVAssetWriterInput& input, const CVPixelBufferR
     }
     // Unlocked: a full queue holds this caller until the encoder makes room, and status stays readable meanwhile.
     return encoding->push(input.m_trackIndex, picture, relativeTime, nullptr);
+}
+
+bool AVAssetWriter::appendPassThrough(const AVAssetWriterInput& input, const CMSampleBufferRef& sample)
+{
+    std::lock_guard lock(m_mutex);
+    settleEncodingFailureLocked();
+    if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || input.mediaType() != AVMediaTypeAudio)
+        return false;
+    return m_stored->appendAudio(input.m_trackIndex, sample, *m_sessionStart, nullptr);
+}
+
+bool AVAssetWriter::appendTimedMetadataGroup(const AVAssetWriterInput& input, const AVTimedMetadataGroup& group)
+{
+    std::lock_guard lock(m_mutex);
+    settleEncodingFailureLocked();
+    if (m_status != AVAssetWriterStatus::Writing || m_finishing || !m_sessionStart || input.mediaType() != AVMediaTypeMetadata)
+        return false;
+    return m_stored->appendMetadata(input.m_trackIndex, group, *m_sessionStart, nullptr);
+}
+
+bool AVAssetWriter::waitForRoom(const AVAssetWriterInput& input)
+{
+    auto encoding = encodingWhileTakingMedia();
+    if (!encoding)
+        return false;
+    if (input.mediaType() == AVMediaTypeVideo)
+        encoding->waitForRoom(readinessWait);
+    return true;
 }
 
 void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> handler)
@@ -193,6 +245,12 @@ void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> han
             // The pictures still queued are encoded first; cancelWriting() can still cut this short.
             std::string message;
             bool finished = encoding->finish(&message);
+            std::vector<StoredTracks::MetadataEntry> metadata;
+            for (const AVMetadataItem& item : self->m_metadata)
+                metadata.push_back({ item.key, item.value.isString() ? *item.value.stringValue() : item.value.description() });
+            // The audio and timed metadata join the complete movie before it moves into place.
+            if (finished)
+                finished = self->m_stored->addTo(self->m_temporaryPath, metadata, &message);
             std::lock_guard lock(self->m_mutex);
             if (self->m_status == AVAssetWriterStatus::Writing && self->m_encoding == encoding) {
                 self->stopEncodingLocked();

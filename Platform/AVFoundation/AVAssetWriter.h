@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAssetWriterInput.h"
 #include "AVFoundation/AVError.h"
 #include "AVFoundation/AVMetadataItem.h"
+#include "AVFoundation/AVTimedMetadataGroup.h"
 #include "Foundation/NSURL.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class EncodingQueue;
+class StoredTracks;
 
 enum class AVAssetWriterStatus { Unknown, Writing, Completed, Failed, Cancelled };
 
@@ -59,10 +61,17 @@ public:
 
 private:
     friend class AVAssetWriterInput;
+    friend class AVAssetWriterInputMetadataAdaptor;
     static std::shared_ptr<AVAssetWriter> makeForPath(const std::string& url, const std::string& path,
         const std::string& fileType, std::optional<AVError>* error);
     bool isReadyForMoreMediaData(const AVAssetWriterInput& input);
     bool append(const AVAssetWriterInput& input, const CVPixelBufferRef& picture, CMTime time);
+    bool appendPassThrough(const AVAssetWriterInput& input, const CMSampleBufferRef& sample);
+    bool appendTimedMetadataGroup(const AVAssetWriterInput& input, const AVTimedMetadataGroup& group);
+    // The encoder while the writer takes media; null otherwise.
+    std::shared_ptr<EncodingQueue> encodingWhileTakingMedia();
+    // Waits a little for the input to become ready; false once the writer takes no more media.
+    bool waitForRoom(const AVAssetWriterInput& input);
     std::optional<std::string> encodingFailureLocked() const;
     void settleEncodingFailureLocked();
     void stopEncodingLocked();
@@ -81,5 +90,6 @@ private:
     std::optional<AVError> m_error;
     std::optional<CMTime> m_sessionStart;
     std::shared_ptr<EncodingQueue> m_encoding;
+    std::unique_ptr<StoredTracks> m_stored;
     bool m_finishing { false };
 };

@@ -18,9 +18,16 @@ std::shared_ptr<AVAssetWriterInput> AVAssetWriterInput::make(std::string mediaTy
     return std::make_shared<AVAssetWriterInput>(std::move(mediaType), std::move(outputSettings));
 }
 
-AVAssetWriterInput::AVAssetWriterInput(std::string mediaType, Value outputSettings)
+std::shared_ptr<AVAssetWriterInput> AVAssetWriterInput::make(std::string mediaType, Value outputSettings,
+    CMFormatDescriptionRef sourceFormatHint)
+{
+    return std::make_shared<AVAssetWriterInput>(std::move(mediaType), std::move(outputSettings), std::move(sourceFormatHint));
+}
+
+AVAssetWriterInput::AVAssetWriterInput(std::string mediaType, Value outputSettings, CMFormatDescriptionRef sourceFormatHint)
     : m_mediaType(std::move(mediaType))
     , m_outputSettings(std::move(outputSettings))
+    , m_sourceFormatHint(std::move(sourceFormatHint))
 {
 }
 
@@ -44,6 +51,10 @@ bool AVAssetWriterInput::appendSampleBuffer(const CMSampleBufferRef& sample)
 {
     if (!sample)
         return false;
+    if (sample->dataBuffer()) {
+        auto writer = m_writer.lock();
+        return writer && !m_finished && writer->appendPassThrough(*this, sample);
+    }
     return appendPixelBuffer(sample->imageBuffer(), sample->presentationTimeStamp());
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "CoreGraphics/CGAffineTransform.h"
+#include "CoreMedia/CMFormatDescription.h"
 #include "CoreMedia/CMSampleBuffer.h"
 #include "Foundation/Value.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
 class AVAssetWriter;
+class DispatchQueue;
 
 // One track of a movie being written. Video inputs take output settings
-// {AVVideoCodecKey: AVVideoCodecTypeH264, AVVideoWidthKey: w, AVVideoHeightKey: h}.
+// {AVVideoCodecKey: AVVideoCodecTypeH264, AVVideoWidthKey: w, AVVideoHeightKey: h}. Audio inputs
+// take null settings and store the compressed samples of a reader output unchanged. Metadata
+// inputs take null settings and a boxed metadata format hint, and are fed by a metadata adaptor.
 class AVAssetWriterInput : public std::enable_shared_from_this<AVAssetWriterInput> {
 public:
     static std::shared_ptr<AVAssetWriterInput> make(std::string mediaType, Value outputSettings);
@@ -21,10 +26,19 @@ public:
         return make(std::move(mediaType), std::move(outputSettings));
     }
 
-    AVAssetWriterInput(std::string mediaType, Value outputSettings);
+    static std::shared_ptr<AVAssetWriterInput> make(std::string mediaType, Value outputSettings,
+        CMFormatDescriptionRef sourceFormatHint);
+    static std::shared_ptr<AVAssetWriterInput> assetWriterInputWithMediaType(std::string mediaType, Value outputSettings,
+        CMFormatDescriptionRef sourceFormatHint)
+    {
+        return make(std::move(mediaType), std::move(outputSettings), std::move(sourceFormatHint));
+    }
+
+    AVAssetWriterInput(std::string mediaType, Value outputSettings, CMFormatDescriptionRef sourceFormatHint = nullptr);
 
     const std::string& mediaType() const { return m_mediaType; }
     const Value& outputSettings() const { return m_outputSettings; }
+    const CMFormatDescriptionRef& sourceFormatHint() const { return m_sourceFormatHint; }
     int width() const;
     int height() const;
 
@@ -39,6 +53,9 @@ public:
     // waits briefly for the encoder to make room, so that a caller polling this does not spin.
     bool isReadyForMoreMediaData() const;
     void markAsFinished() { m_finished = true; }
+    // Calls `block` on `queue` whenever the input is ready for more data, until it is marked
+    // finished or its writer stops writing. The block appends while the input stays ready.
+    void requestMediaDataWhenReadyOnQueue(std::shared_ptr<DispatchQueue> queue, std::function<void()> block);
     bool isFinished() const { return m_finished.load(); }
 
     // Appends the sample's picture at its presentation time. The picture is encoded later, on the
@@ -55,6 +72,7 @@ private:
 
     std::string m_mediaType;
     Value m_outputSettings;
+    CMFormatDescriptionRef m_sourceFormatHint;
     CGAffineTransform m_transform {};
     bool m_expectsMediaDataInRealTime { false };
     std::atomic<bool> m_finished { false };

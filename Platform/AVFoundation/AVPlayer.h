@@ -33,19 +33,24 @@ public:
 
     virtual void play();
     virtual void pause();
-    // 1 while playing, 0 when paused or stopped at the end.
+    // 1 while playing (or the rate set), 0 when paused or stopped at the end.
     float rate() const { return m_rate; }
+    // Plays at `rate` times normal speed from the current position; 0 pauses.
+    void setRate(float rate);
+    // This kit's players make no sound; the flag is kept for those who ask.
+    bool isMuted() const { return m_muted; }
+    void setMuted(bool muted) { m_muted = muted; }
     void seekToTime(CMTime time);
     // The current item's position; zero without an item.
     CMTime currentTime() const;
 
 private:
-    void setRate(float rate);
     void scheduleEndOfItem();
     void cancelEndOfItem();
     void didPlayToEndOfItem();
 
     std::shared_ptr<AVPlayerItem> m_currentItem;
     float m_rate { 0 };
+    bool m_muted { false };
     std::shared_ptr<NSTimer> m_endTimer;
 };

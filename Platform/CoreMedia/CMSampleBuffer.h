@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreMedia/CMFormatDescription.h"
 #include "CoreMedia/CMTime.h"
 #include "CoreVideo/CVPixelBuffer.h"
 
@@ -7,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-// One media sample: a decoded picture (image buffer) with its timing.
+// One media sample with its timing: a decoded picture (image buffer), or compressed bytes (data
+// buffer) described by a format description.
 class CMSampleBuffer {
 public:
     static std::shared_ptr<CMSampleBuffer> make(CVImageBufferRef imageBuffer, CMTime presentationTime,
@@ -20,12 +22,31 @@ public:
         return sample;
     }
 
+    using DataBuffer = std::shared_ptr<const std::vector<std::uint8_t>>;
+    static std::shared_ptr<CMSampleBuffer> makeWithData(DataBuffer data, CMFormatDescriptionRef format,
+        CMTime presentationTime, CMTime decodeTime, CMTime duration)
+    {
+        auto sample = std::make_shared<CMSampleBuffer>();
+        sample->m_dataBuffer = std::move(data);
+        sample->m_formatDescription = std::move(format);
+        sample->m_presentationTime = presentationTime;
+        sample->m_decodeTime = decodeTime;
+        sample->m_duration = duration;
+        return sample;
+    }
+
     const CVImageBufferRef& imageBuffer() const { return m_imageBuffer; }
+    const DataBuffer& dataBuffer() const { return m_dataBuffer; }
+    const CMFormatDescriptionRef& formatDescription() const { return m_formatDescription; }
+    CMTime decodeTimeStamp() const { return m_decodeTime; }
     CMTime presentationTimeStamp() const { return m_presentationTime; }
     CMTime duration() const { return m_duration; }
 
 private:
     CVImageBufferRef m_imageBuffer;
+    DataBuffer m_dataBuffer;
+    CMFormatDescriptionRef m_formatDescription;
+    CMTime m_decodeTime { kCMTimeInvalid };
     CMTime m_presentationTime { kCMTimeInvalid };
     CMTime m_duration { kCMTimeInvalid };
 };

@@ -2,16 +2,29 @@
 
 #include "Foundation/NumberText.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+
+namespace {
+
+std::atomic<bool> printsToStandardError { false };
+
+}
+
+void setPrintsToStandardError(bool toStandardError)
+{
+    printsToStandardError = toStandardError;
+}
 
 void printLine(std::string_view line)
 {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::FILE* stream = printsToStandardError ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 std::string describeItem(const Value& value)

@@ -9,6 +9,8 @@
 // Diagnostic lines of the system: items joined by one space, one line on standard output,
 // flushed at once. The only way library code writes to standard output.
 void printLine(std::string_view line);
+// For programs whose standard output carries a result: diagnostic lines go to standard error.
+void setPrintsToStandardError(bool toStandardError);
 
 // The text of one item as a diagnostic line shows it.
 std::string describeItem(const Value& value);

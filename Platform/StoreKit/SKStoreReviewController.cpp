@@ -1,5 +1,10 @@
 #include "StoreKit/SKStoreReviewController.h"
 
+#include "Foundation/DispatchQueue.h"
+#include "StoreKit/SKStoreReviewPrompt.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/UIApplication.h"
+
 #include <mutex>
 
 namespace {
@@ -17,6 +22,23 @@ Record& record()
     return *shared;
 }
 
+// The prompt goes over whatever the key window shows on top.
+void showPromptInKeyWindow()
+{
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window || window->subviews().empty())
+        return;
+    auto root = std::dynamic_pointer_cast<UIViewController>(window->subviews().front()->viewControllerResponder());
+    if (!root)
+        return;
+    auto top = root;
+    while (auto presented = top->presentedViewController())
+        top = presented;
+    if (std::dynamic_pointer_cast<SKStoreReviewPrompt>(top) || top->isBeingPresented() || top->isBeingDismissed())
+        return;
+    top->present(SKStoreReviewPrompt::make(), true);
+}
+
 }
 
 void SKStoreReviewController::requestReview()
@@ -28,8 +50,11 @@ void SKStoreReviewController::requestReview()
         record().last = NSDate::now();
         observer = record().observer;
     }
-    if (observer)
+    if (observer) {
         observer();
+        return;
+    }
+    DispatchQueue::main()->async(showPromptInKeyWindow);
 }
 
 int SKStoreReviewController::requestCount()

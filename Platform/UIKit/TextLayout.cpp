@@ -1,5 +1,7 @@
 #include "UIKit/TextLayout.h"
 
+#include "UIKit/Text/PangoSupport.h"
+
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -13,35 +15,6 @@ struct PangoObjectDeleter {
 using ContextPtr = std::unique_ptr<PangoContext, PangoObjectDeleter>;
 using LayoutPtr = std::unique_ptr<PangoLayout, PangoObjectDeleter>;
 
-void unhintMetrics(PangoContext* context)
-{
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-}
-
-PangoContext* measuringContext()
-{
-    thread_local ContextPtr context = [] {
-        ContextPtr made(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        unhintMetrics(made.get());
-        return made;
-    }();
-    return context.get();
-}
-
-PangoFontDescription* describe(const UIFont& font)
-{
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.familyName().c_str());
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(font.cssWeight()));
-    pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-    return description;
-}
 
 UIFontRef fontOf(const NSAttributes& attributes, const TextLayoutOptions& options)
 {
@@ -90,7 +63,7 @@ LayoutPtr makeLayout(PangoContext* context, const NSAttributedString& text, cons
             added->end_index = end;
             pango_attr_list_insert(list, added);
         };
-        PangoFontDescription* description = describe(*fontOf(attributes, options));
+        PangoFontDescription* description = describeFont(*fontOf(attributes, options));
         add(pango_attr_font_desc_new(description));
         pango_font_description_free(description);
         // A distinct colour per run makes Pango end an item at every run boundary, so that each
@@ -186,7 +159,7 @@ CGSize measureText(const NSAttributedString& text, const TextLayoutOptions& opti
 {
     if (text.length() == 0)
         return { 0, 0 };
-    auto layout = makeLayout(measuringContext(), text, options);
+    auto layout = makeLayout(pangoMeasuringContext(), text, options);
     return layoutSize(layout.get(), options);
 }
 
@@ -196,7 +169,7 @@ void drawText(const NSAttributedString& text, const TextLayoutOptions& options, 
         return;
     cairo_t* cr = context.cairo();
     ContextPtr pango(pango_cairo_create_context(cr));
-    unhintMetrics(pango.get());
+    unhintPangoMetrics(pango.get());
     auto layout = makeLayout(pango.get(), text, options);
     int lines = visibleLines(layout.get(), options);
     const std::string& utf8 = text.string();
@@ -260,8 +233,8 @@ void drawText(const NSAttributedString& text, const TextLayoutOptions& options, 
 
 FontMetrics metricsOf(const UIFont& font)
 {
-    PangoFontDescription* description = describe(font);
-    PangoFontMetrics* metrics = pango_context_get_metrics(measuringContext(), description, nullptr);
+    PangoFontDescription* description = describeFont(font);
+    PangoFontMetrics* metrics = pango_context_get_metrics(pangoMeasuringContext(), description, nullptr);
     FontMetrics result;
     result.ascent = static_cast<CGFloat>(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
     result.descent = static_cast<CGFloat>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;

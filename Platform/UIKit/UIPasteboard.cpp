@@ -29,3 +29,15 @@ std::size_t UIPasteboard::changeCount() const
     std::lock_guard lock(m_mutex);
     return m_changeCount;
 }
+
+std::optional<std::string> UIPasteboard::string() const
+{
+    for (const auto& item : items()) {
+        auto found = item.find(UIPasteboardTypePlainText);
+        if (found != item.end() && found->second.isString())
+            return found->second.stringValue();
+    }
+    return std::nullopt;
+}
+
+void UIPasteboard::setString(const std::string& text) { setItems({ { { UIPasteboardTypePlainText, Value(text) } } }, {}); }

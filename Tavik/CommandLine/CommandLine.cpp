@@ -2,7 +2,13 @@
 
 #include "Tavik/CommandLine/CatalogueCommands.h"
 #include "Tavik/CommandLine/ExportCommand.h"
+#include "Tavik/CommandLine/LivePhotoCommand.h"
+#include "Tavik/CommandLine/StatisticsCommand.h"
 
+#include "Foundation/Print.h"
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace tavik {
@@ -18,6 +24,14 @@ std::string usage()
     return text;
 }
 
+bool asksForHelp(const std::vector<std::string>& arguments)
+{
+    auto end = std::find(arguments.begin(), arguments.end(), "--");
+    return std::find_if(arguments.begin(), end, [](const std::string& argument) {
+        return argument == "--help" || argument == "-h";
+    }) != end;
+}
+
 }
 
 const std::vector<Command>& commands()
@@ -27,12 +41,19 @@ const std::vector<Command>& commands()
         filtersCommand(),
         renderCommand(),
         exportCommand(),
+        livePhotoCommand(),
+        statisticsCommand(),
     };
     return table;
 }
 
 int runCommandLine(int argc, char** argv)
 {
+    // Standard output carries results (a path, a table) and nothing else, to the process's end:
+    // objects let go late (a render context's farewell) still print.
+    setPrintsToStandardError(true);
+    // A file-size limit (a full disk's stand-in) is a failed write to report, not a crash.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
         // No window yet: without a command the usage is all there is to show.
@@ -40,8 +61,15 @@ int runCommandLine(int argc, char** argv)
         return 0;
     }
     for (auto& command : commands()) {
-        if (command.name == arguments[0])
-            return command.run({arguments.begin() + 1, arguments.end()});
+        if (command.name != arguments[0])
+            continue;
+        std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (asksForHelp(rest)) {
+            std::string text = command.help.empty() ? "Usage: tavik " + command.synopsis + "\n\n" + command.summary + "\n" : command.help;
+            std::fputs(text.c_str(), stdout);
+            return 0;
+        }
+        return command.run(rest);
     }
     std::fprintf(stderr, "tavik: unknown command '%s'\n\n%s", arguments[0].c_str(), usage().c_str());
     return 2;

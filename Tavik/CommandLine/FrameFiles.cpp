@@ -4,6 +4,7 @@
 #include "AVFoundation/AVAssetImageGenerator.h"
 #include "CoreGraphics/CGImage.h"
 #include "CoreMedia/CMTime.h"
+#include "Foundation/NSFileManager.h"
 
 #include <cairo.h>
 #include <jpeglib.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -175,6 +177,87 @@ bool writePNG(const CGImage& image, const std::string& path)
         && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
+}
+
+std::optional<PictureFormat> pictureFormatForPath(const std::string& path)
+{
+    std::string extension = lowercaseExtension(path);
+    if (extension == ".png")
+        return PictureFormat::PNG;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return PictureFormat::JPEG;
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<Value::Data> encodePNG(const CGImage& image)
+{
+    Value::Data data;
+    cairo_surface_t* surface = makeSurface(image);
+    auto append = [](void* closure, const unsigned char* bytes, unsigned int length) {
+        auto* out = static_cast<Value::Data*>(closure);
+        out->insert(out->end(), bytes, bytes + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    bool encoded = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS
+        && cairo_surface_write_to_png_stream(surface, append, &data) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return encoded ? std::optional(std::move(data)) : std::nullopt;
+}
+
+// JPEG has no alpha: the premultiplied pixels are written as they are, which is the picture over black.
+bool compressJPEG(const CGImage& image, unsigned char*& buffer, unsigned long& size)
+{
+    jpeg_compress_struct info {};
+    JPEGFailure failure {};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jumpOut;
+    failure.manager.output_message = [](j_common_ptr) { };
+    jpeg_create_compress(&info);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 92, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPROW>(image.row(info.next_scanline));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+std::optional<Value::Data> encodeJPEG(const CGImage& image)
+{
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool compressed = compressJPEG(image, buffer, size);
+    std::optional<Value::Data> data;
+    if (compressed && buffer)
+        data = Value::Data(buffer, buffer + size);
+    std::free(buffer);
+    return data;
+}
+
+}
+
+std::optional<std::string> writePicture(const CGImage& image, PictureFormat format, const std::string& path)
+{
+    auto data = format == PictureFormat::PNG ? encodePNG(image) : encodeJPEG(image);
+    if (!data)
+        return "cannot encode the picture";
+    if (auto error = NSFileManager::defaultManager()->writeData(*data, path))
+        return error->message;
+    return std::nullopt;
 }
 
 std::shared_ptr<CGImage> squareCrop(const CGImage& image, int side)

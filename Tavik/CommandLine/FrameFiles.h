@@ -15,6 +15,13 @@ std::shared_ptr<CGImage> readFrame(const std::string& path, double seconds, std:
 std::optional<double> videoDuration(const std::string& path);
 bool writePNG(const CGImage& image, const std::string& path);
 
+enum class PictureFormat { PNG, JPEG };
+// The format a file name's extension asks for (.png, .jpg, .jpeg, in any case); none for others.
+std::optional<PictureFormat> pictureFormatForPath(const std::string& path);
+// Writes the picture in `format` atomically: `path` holds its earlier content or the whole new
+// picture, never a part. The reason when it cannot.
+std::optional<std::string> writePicture(const CGImage& image, PictureFormat format, const std::string& path);
+
 // The largest centred square of `image`, scaled to `side` pixels.
 std::shared_ptr<CGImage> squareCrop(const CGImage& image, int side);
 

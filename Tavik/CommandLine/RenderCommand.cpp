@@ -1,4 +1,6 @@
+#include "Tavik/CommandLine/Arguments.h"
 #include "Tavik/CommandLine/CatalogueCommands.h"
+#include "Tavik/CommandLine/InputFiles.h"
 #include "Tavik/CommandLine/FrameFiles.h"
 #include "Tavik/VideoProcessing/FilterFrameRenderer.h"
 #include "Tavik/VideoProcessing/MetalShader.h"
@@ -15,12 +17,30 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace tavik {
 
 namespace {
 
-constexpr const char* synopsis = "render (--filter NAME | --script FILE.js | --contact-sheet) [--time S] [--square N] INPUT -o OUT.png";
+constexpr const char* command = "render";
+constexpr const char* synopsis = "render (--filter NAME | --script FILE.js | --contact-sheet) [--time S] [--square N] [--] INPUT -o OUT.png|OUT.jpg";
+constexpr const char* help =
+    "Usage: tavik render (--filter NAME | --script FILE.js | --contact-sheet) [--time S] [--square N] [--] INPUT -o OUT\n"
+    "\n"
+    "Renders one frame of INPUT (a video, PNG or JPEG) through a filter, a script file of one's own,\n"
+    "or every filter at once as a labelled sheet, and prints OUT on standard output.\n"
+    "\n"
+    "  --filter NAME     a filter of `tavik filters`\n"
+    "  --script FILE.js  a script file (a regular file of at most 4 MB)\n"
+    "  --contact-sheet   every filter, in a grid\n"
+    "  --time S          the frame at S seconds (default: the middle of a video)\n"
+    "  --square N        the largest centred square, scaled to N pixels (8 to 4096)\n"
+    "  -o OUT            the picture: PNG for .png, JPEG for .jpg or .jpeg; replaced only once\n"
+    "                    the new picture is complete\n"
+    "  --                ends the options\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 usage.\n";
 
 struct RenderOptions {
     std::optional<std::string> filter;
@@ -30,12 +50,12 @@ struct RenderOptions {
     int square { 0 };
     std::string input;
     std::string output;
+    PictureFormat format { PictureFormat::PNG };
 };
 
-int fail(const std::string& message)
+int fail(const std::string& message, int status = exitFailure)
 {
-    std::fprintf(stderr, "tavik render: %s\n", message.c_str());
-    return 2;
+    return reportFailure(command, message, status);
 }
 
 std::optional<double> parseNumber(const std::string& text)
@@ -49,39 +69,48 @@ std::optional<double> parseNumber(const std::string& text)
 
 std::optional<std::string> parse(const std::vector<std::string>& arguments, RenderOptions& options)
 {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        bool takesValue = argument == "--filter" || argument == "--script" || argument == "--time" || argument == "--square" || argument == "-o";
-        if (takesValue && i + 1 >= arguments.size())
-            return argument + " needs a value";
-        if (argument == "--filter")
-            options.filter = arguments[++i];
-        else if (argument == "--script")
-            options.script = arguments[++i];
-        else if (argument == "--contact-sheet")
-            options.contactSheet = true;
-        else if (argument == "-o")
-            options.output = arguments[++i];
-        else if (argument == "--time") {
-            options.time = parseNumber(arguments[++i]);
-            if (!options.time || *options.time < 0)
-                return "--time wants a number of seconds, at least 0";
-        } else if (argument == "--square") {
-            auto side = parseNumber(arguments[++i]);
-            if (!side || *side < 8 || *side > 4096 || *side != std::floor(*side))
-                return "--square wants a whole number of pixels from 8 to 4096";
-            options.square = static_cast<int>(*side);
-        } else if (!argument.empty() && argument[0] == '-')
-            return "unknown option " + argument;
-        else if (options.input.empty())
-            options.input = argument;
-        else
-            return "one input only";
+    ParsedArguments parsed;
+    if (auto problem = parseArguments(arguments, { "--filter", "--script", "--time", "--square", "-o" }, { "--contact-sheet" }, parsed))
+        return problem;
+    options.filter = parsed.value("--filter");
+    options.script = parsed.value("--script");
+    options.contactSheet = parsed.flag("--contact-sheet");
+    if (auto time = parsed.value("--time")) {
+        options.time = parseNumber(*time);
+        if (!options.time || *options.time < 0)
+            return "--time wants a number of seconds, at least 0";
     }
+    if (auto square = parsed.value("--square")) {
+        auto side = parseNumber(*square);
+        if (!side || *side < 8 || *side > 4096 || *side != std::floor(*side))
+            return "--square wants a whole number of pixels from 8 to 4096";
+        options.square = static_cast<int>(*side);
+    }
+    if (parsed.operands.size() > 1)
+        return "one input only";
     if ((options.filter ? 1 : 0) + (options.script ? 1 : 0) + (options.contactSheet ? 1 : 0) != 1)
         return "give one of --filter, --script or --contact-sheet";
-    if (options.input.empty() || options.output.empty())
+    options.output = parsed.value("-o").value_or("");
+    if (parsed.operands.empty() || options.output.empty())
         return "needs an INPUT and -o OUT.png";
+    options.input = parsed.operands.front();
+    auto format = pictureFormatForPath(options.output);
+    if (!format)
+        return options.output + ": cannot write that kind of picture; name it .png, .jpg or .jpeg";
+    options.format = *format;
+    return std::nullopt;
+}
+
+// Why the picture cannot replace what is at `path`: only regular files are replaced.
+std::optional<std::string> outputProblem(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return path + ": is a folder; give a file name";
+    if (!S_ISREG(info.st_mode))
+        return path + ": not a regular file (a device, pipe or socket); give a file name";
     return std::nullopt;
 }
 
@@ -141,7 +170,11 @@ int run(const std::vector<std::string>& arguments)
 {
     RenderOptions options;
     if (auto problem = parse(arguments, options))
-        return fail(*problem + "\nusage: tavik " + synopsis);
+        return reportUsage(command, *problem, synopsis);
+    if (auto problem = inputFileProblem(options.input))
+        return fail(*problem);
+    if (auto problem = outputProblem(options.output))
+        return fail(*problem);
     double time = options.time.value_or(videoDuration(options.input).value_or(0) / 2);
     FrameSource source(options.input, time, options.square);
     std::string error;
@@ -160,23 +193,27 @@ int run(const std::vector<std::string>& arguments)
         }
         picture = makeContactSheet(frames, 6, 320);
     } else {
-        std::shared_ptr<VSScript> script;
+        std::shared_ptr<const VSScript> script;
         if (options.filter) {
             auto shader = metalShaderNamed(*options.filter);
             if (!shader)
-                return fail("no filter named " + *options.filter + " (see tavik filters)");
+                return fail("no filter named " + *options.filter + " (see tavik filters)", exitUsage);
             script = makeShaderScript(*shader, presentationTime);
+            if (!script)
+                return fail(*options.filter + ": the filter's script cannot be read");
         } else {
-            script = VSScript::make(NSURL::fileURLWithPath(*options.script));
+            script = readScriptFile(*options.script, error);
+            if (!script)
+                return fail(error);
         }
-        if (!script)
-            return fail("the script is not a JSON object");
         picture = renderThrough(*script, source, time, error);
         if (!picture)
             return fail(options.input + ": " + error);
     }
-    if (!picture || !writePNG(*picture, options.output))
-        return fail("cannot write " + options.output);
+    if (!picture)
+        return fail("the contact sheet cannot be drawn");
+    if (auto problem = writePicture(*picture, options.format, options.output))
+        return fail(*problem);
     std::printf("%s\n", options.output.c_str());
     return 0;
 }
@@ -185,7 +222,7 @@ int run(const std::vector<std::string>& arguments)
 
 Command renderCommand()
 {
-    return { "render", synopsis, "one frame through a filter, or all of them as a labelled sheet", run };
+    return { "render", synopsis, "one frame through a filter, or all of them as a labelled sheet", run, help };
 }
 
 }

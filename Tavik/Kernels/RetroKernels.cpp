@@ -68,8 +68,9 @@ MTL_CPU_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThre
     if (!destination)
         return;
     float time = finiteOr0(arguments.floatAt(2, 0, 0));
-    float noise = arguments.floatAt(3, 0, 0.08f);
-    float tracking = arguments.floatAt(4, 0, 0.3f);
+    float noise = finiteOr0(arguments.floatAt(3, 0, 0.08f));
+    // Held to a million, so that the tear in whole pixels always fits a long.
+    float tracking = finiteOr0(arguments.floatAt(4, 0, 0.3f));
     auto seed = static_cast<std::uint32_t>(static_cast<long>(std::floor(time * 24)));
     float height = static_cast<float>(destination->height());
     float band = 1 - fract(time * 0.2f);

@@ -10,6 +10,29 @@ extern "C" {
 
 namespace {
 
+// The matrix and range a decoded frame is tagged with, in its stream or its container; untagged
+// frames follow the platform's rule by size.
+YCbCrEncoding encodingOf(const AVFrame& frame)
+{
+    YCbCrEncoding encoding;
+    switch (frame.colorspace) {
+    case AVCOL_SPC_BT709:
+        encoding.matrix = YCbCrMatrix::BT709;
+        break;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_FCC:
+        encoding.matrix = YCbCrMatrix::BT601;
+        break;
+    default:
+        encoding.matrix = defaultMatrixForSize(frame.width, frame.height);
+        break;
+    }
+    encoding.fullRange = frame.color_range == AVCOL_RANGE_JPEG || frame.format == AV_PIX_FMT_YUVJ420P
+        || frame.format == AV_PIX_FMT_YUVJ422P || frame.format == AV_PIX_FMT_YUVJ444P;
+    return encoding;
+}
+
 // A damaged stream may produce a run of bad packets and still recover; past this many in a
 // row it is treated as unreadable.
 constexpr int maximumConsecutiveErrors = 64;
@@ -122,7 +145,7 @@ std::optional<FrameDecoder::Frame> FrameDecoder::next(int width, int height)
             CVPixelBufferRef buffer = s.pool ? s.pool->createPixelBuffer() : nullptr;
             bool converted = buffer
                 && PictureConverter::wrapBGRA(*s.target, buffer->baseAddress(), buffer->bytesPerRow(), outWidth, outHeight)
-                && s.converter.convert(frame, *s.target);
+                && s.converter.convert(frame, *s.target, encodingOf(frame));
             av_frame_unref(s.target);
             if (!converted) {
                 av_frame_unref(&frame);

@@ -26,6 +26,7 @@ struct TrackState {
     AVFrame* frame { nullptr };
     AVFrame* source { nullptr };
     std::shared_ptr<PictureConverter> converter;
+    YCbCrMatrix matrix { YCbCrMatrix::BT601 };
     std::int64_t lastPts { AV_NOPTS_VALUE };
     std::int64_t lastAdmittedPts { AV_NOPTS_VALUE };
     // The last frame's duration is not known from the next one; the interval before it stands in.
@@ -118,6 +119,14 @@ std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, Cont
         codec.time_base = encoderTimeBase;
         codec.framerate = assumedFrameRate;
         codec.thread_count = 0;
+        // Converted with the platform writer's matrix for the size, and tagged so, so that every
+        // player shows the colours that went in.
+        track.matrix = defaultMatrixForSize(description.width, description.height);
+        bool highDefinition = track.matrix == YCbCrMatrix::BT709;
+        codec.colorspace = highDefinition ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+        codec.color_primaries = highDefinition ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+        codec.color_trc = highDefinition ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+        codec.color_range = AVCOL_RANGE_MPEG;
         if (state->format->oformat->flags & AVFMT_GLOBALHEADER)
             codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(codec.priv_data, "preset", x264Preset, 0);
@@ -211,13 +220,13 @@ bool MovieEncoder::encode(std::size_t trackIndex, const CVPixelBuffer& picture, 
         return fail("out of memory");
     AVFrame& frame = *track.frame;
     if (static_cast<int>(picture.width()) == frame.width && static_cast<int>(picture.height()) == frame.height) {
-        convertBGRAToYUV420(picture.baseAddress(), picture.bytesPerRow(), frame.width, frame.height, frame.data[0],
+        convertBGRAToYUV420(track.matrix, picture.baseAddress(), picture.bytesPerRow(), frame.width, frame.height, frame.data[0],
             frame.linesize[0], frame.data[1], frame.linesize[1], frame.data[2], frame.linesize[2]);
     } else {
         // A picture of another size is scaled to the track's size. The scaler only reads the source.
         bool converted = PictureConverter::wrapBGRA(*track.source, const_cast<std::uint8_t*>(picture.baseAddress()),
                              picture.bytesPerRow(), static_cast<int>(picture.width()), static_cast<int>(picture.height()))
-            && track.converter->convert(*track.source, frame);
+            && track.converter->convert(*track.source, frame, YCbCrEncoding { track.matrix, false });
         av_frame_unref(track.source);
         if (!converted)
             return fail("cannot convert the picture");

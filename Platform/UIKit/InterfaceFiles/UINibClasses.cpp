@@ -1,5 +1,7 @@
 #include "UIKit/InterfaceFiles/UINibRegistry.h"
 
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -234,10 +236,63 @@ void registerLeaves(std::map<std::string, UINibClass>& classes)
     };
 }
 
+std::optional<UIControlEvents> controlEvent(const std::string& name)
+{
+    static const std::map<std::string, UIControlEvents> events {
+        { "touchDown", UIControlEventTouchDown }, { "touchUpInside", UIControlEventTouchUpInside },
+        { "touchUpOutside", UIControlEventTouchUpOutside }, { "touchCancel", UIControlEventTouchCancel },
+        { "valueChanged", UIControlEventValueChanged }, { "touchDragInside", UIControlEventTouchDragInside },
+        { "editingChanged", UIControlEventEditingChanged }, { "editingDidEnd", UIControlEventEditingDidEnd },
+    };
+    auto it = events.find(name);
+    return it == events.end() ? std::nullopt : std::optional(it->second);
+}
+
+void registerControls(std::map<std::string, UINibClass>& classes)
+{
+    auto& control = classes["UIControl"];
+    control.parent = "UIView";
+    control.factory = [] { return std::make_shared<UIControl>(); };
+    control.properties = {
+        { "enabled", setter<UIControl>(boolean, [](UIControl& c, bool b) { c.setEnabled(b); }) },
+        { "selected", setter<UIControl>(boolean, [](UIControl& c, bool b) { c.setSelected(b); }) },
+    };
+    control.actionBinder = [](UIView& view, const std::string& event, std::function<void(UIView&)> action) {
+        auto* control = dynamic_cast<UIControl*>(&view);
+        auto events = controlEvent(event);
+        if (!control || !events)
+            return false;
+        control->addTarget([action = std::move(action)](UIControl& sender, UIEvent*) { action(sender); }, *events);
+        return true;
+    };
+
+    auto& button = classes["UIButton"];
+    button.parent = "UIControl";
+    button.factory = [] { return UIButton::make(UIButtonType::System); };
+    button.properties = {
+        { "title", setter<UIButton>(text, [](UIButton& b, std::string t) { b.setTitle(std::move(t), UIControlStateNormal); }) },
+        { "titleColor", setter<UIButton>(color, [](UIButton& b, UIColorRef c) { b.setTitleColor(c, UIControlStateNormal); }) },
+        { "image", setter<UIButton>(image, [](UIButton& b, UIImageRef i) { b.setImage(i, UIControlStateNormal); }) },
+        { "backgroundImage", setter<UIButton>(image, [](UIButton& b, UIImageRef i) { b.setBackgroundImage(i, UIControlStateNormal); }) },
+        { "font", setter<UIButton>(font, [](UIButton& b, UIFontRef f) { b.titleLabel()->setFont(f); }) },
+    };
+
+    auto& slider = classes["UISlider"];
+    slider.parent = "UIControl";
+    slider.factory = [] { return std::make_shared<UISlider>(); };
+    slider.properties = {
+        { "minimumValue", setter<UISlider>(number, [](UISlider& s, CGFloat v) { s.setMinimumValue(static_cast<float>(v)); }) },
+        { "maximumValue", setter<UISlider>(number, [](UISlider& s, CGFloat v) { s.setMaximumValue(static_cast<float>(v)); }) },
+        { "value", setter<UISlider>(number, [](UISlider& s, CGFloat v) { s.setValue(static_cast<float>(v)); }) },
+        { "continuous", setter<UISlider>(boolean, [](UISlider& s, bool b) { s.setContinuous(b); }) },
+    };
+}
+
 }
 
 void registerBuiltInNibClasses(std::map<std::string, UINibClass>& classes)
 {
     registerView(classes);
     registerLeaves(classes);
+    registerControls(classes);
 }

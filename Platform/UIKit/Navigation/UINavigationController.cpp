@@ -25,6 +25,15 @@ public:
             owner->layoutContent();
     }
 
+    // The platform's own rule for the swipe back, which a delegate of the recogniser replaces.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override
+    {
+        auto owner = m_owner.lock();
+        if (!owner || &recognizer != owner->interactivePopGestureRecognizer().get() || recognizer.delegate())
+            return true;
+        return owner->viewControllers().size() > 1 && !owner->isTransitioning();
+    }
+
 private:
     std::weak_ptr<UINavigationController> m_owner;
 };
@@ -48,6 +57,8 @@ std::shared_ptr<UINavigationController> UINavigationController::make(UIViewContr
 UINavigationController::UINavigationController()
 {
     m_navigationBar = UINavigationBar::make({ 0, 0, UIScreen::main()->bounds().width(), UINavigationBar::height });
+    m_popRecognizer = UIScreenEdgePanGestureRecognizer::make();
+    m_popRecognizer->setEdges(UIRectEdgeLeft);
 }
 
 UINavigationController::~UINavigationController() = default;
@@ -89,6 +100,11 @@ void UINavigationController::viewDidLoad()
     });
     m_navigationBar->setHidden(m_navigationBarHidden);
     view()->addSubview(m_navigationBar);
+    m_popRecognizer->addTarget([weakSelf](UIGestureRecognizer& recognizer) {
+        if (auto self = weakSelf.lock())
+            self->handlePopGesture(static_cast<UIPanGestureRecognizer&>(recognizer));
+    });
+    view()->addGestureRecognizer(m_popRecognizer);
     if (auto top = topViewController()) {
         UIView::performWithoutAnimation([&] { view()->insertSubviewBelow(top->view(), m_navigationBar.get()); });
         top->didMoveToParentViewController(this);
@@ -361,6 +377,32 @@ void UINavigationController::finishRunningTransition()
     if (transition.from)
         snapToModel(transition.from->viewIfLoaded());
     finishTransition(transition.id, true);
+}
+
+void UINavigationController::handlePopGesture(UIPanGestureRecognizer& recognizer)
+{
+    CGFloat width = std::max<CGFloat>(view()->bounds().width(), 1);
+    double progress = recognizer.translationInView(view().get()).x / width;
+    switch (recognizer.state()) {
+    case UIGestureRecognizerState::Began:
+        if (beginInteractivePop())
+            updateInteractivePop(progress);
+        break;
+    case UIGestureRecognizerState::Changed:
+        updateInteractivePop(progress);
+        break;
+    case UIGestureRecognizerState::Ended: {
+        double velocity = recognizer.velocityInView(view().get()).x;
+        endInteractivePop(velocity > 300 || (progress > 0.5 && velocity > -300));
+        break;
+    }
+    case UIGestureRecognizerState::Cancelled:
+    case UIGestureRecognizerState::Failed:
+        endInteractivePop(false);
+        break;
+    default:
+        break;
+    }
 }
 
 bool UINavigationController::beginInteractivePop()

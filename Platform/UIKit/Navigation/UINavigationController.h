@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/Gestures/UIPanGestureRecognizer.h"
 #include "UIKit/Navigation/UINavigationBar.h"
 #include "UIKit/ViewControllers/UIViewController.h"
 
@@ -53,6 +54,12 @@ public:
     UIViewControllerRef transitionFromViewController() const;
     UIViewControllerRef transitionToViewController() const;
 
+    // A pan from the left edge of the controller's view pops interactively: the top view follows
+    // the finger and, on lifting, pops when it went past the middle or was flung right, else
+    // goes back. Without a delegate it begins only when there is something to pop; a delegate
+    // decides for itself (the root is never popped either way).
+    const std::shared_ptr<UIScreenEdgePanGestureRecognizer>& interactivePopGestureRecognizer() const { return m_popRecognizer; }
+
     // The interactive pop the swipe from the left edge drives: begin, follow the finger
     // (0 = nothing moved, 1 = popped) and end, popping or going back.
     bool beginInteractivePop();
@@ -78,6 +85,7 @@ private:
         bool appearance;
     };
 
+    void handlePopGesture(UIPanGestureRecognizer& recognizer);
     void transition(UIViewControllerRef from, std::vector<UIViewControllerRef> removed, std::vector<UIViewControllerRef> added,
         bool push, bool animated);
     void finishTransition(unsigned id, bool completed);
@@ -90,6 +98,7 @@ private:
     std::weak_ptr<UINavigationControllerDelegate> m_delegate;
     UINavigationBarRef m_navigationBar;
     bool m_navigationBarHidden { false };
+    std::shared_ptr<UIScreenEdgePanGestureRecognizer> m_popRecognizer;
     std::optional<Transition> m_transition;
     unsigned m_nextTransitionId { 1 };
 };

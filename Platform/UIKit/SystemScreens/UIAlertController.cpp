@@ -63,6 +63,8 @@ public:
         if (alert.message() && !alert.message()->empty())
             m_card->addSubview(m_message = headerLabel(*alert.message(), UIFont::systemFontOfSize(13),
                                    m_sheet ? UIColor::makeWhite(0.45, 1) : UIColor::black()));
+        if ((m_accessory = alert.accessoryView()))
+            m_card->addSubview(m_accessory);
         for (auto& action : orderedActions(alert)) {
             bool bold = action->style() == UIAlertActionStyle::cancel || action == alert.preferredAction();
             UIColorRef color = action->style() == UIAlertActionStyle::destructive ? destructiveColor() : UIColor::systemBlue();
@@ -162,6 +164,11 @@ private:
         }
         if (any)
             y += m_sheet ? 10 : 16;
+        if (m_accessory) {
+            CGFloat height = m_accessory->frame().height();
+            m_accessory->setFrame({ 0, y, width, height });
+            y += height + 8;
+        }
         return y;
     }
 
@@ -248,6 +255,7 @@ private:
     UIViewRef m_cancelGroup;
     UILabelRef m_title;
     UILabelRef m_message;
+    UIViewRef m_accessory;
     std::vector<std::shared_ptr<SystemScreenButton>> m_buttons;
     std::vector<bool> m_apart;
     std::vector<UIViewRef> m_separators;

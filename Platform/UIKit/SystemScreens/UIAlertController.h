@@ -52,6 +52,10 @@ public:
     const UIAlertActionRef& preferredAction() const { return m_preferredAction; }
     void setPreferredAction(UIAlertActionRef action) { m_preferredAction = std::move(action); }
 
+    // A view shown between the message and the actions (alert style), at its frame's height.
+    const UIViewRef& accessoryView() const { return m_accessoryView; }
+    void setAccessoryView(UIViewRef view) { m_accessoryView = std::move(view); }
+
     // The button of each action on screen, in display order (the cancel action where it shows).
     std::vector<std::shared_ptr<SystemScreenButton>> actionButtons() const;
     // What tapping the action's button does.
@@ -64,6 +68,9 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override;
 
+protected:
+    void setPreferredStyle(UIAlertControllerStyle style) { m_style = style; }
+
 private:
     friend class AlertContentView;
 
@@ -71,6 +78,7 @@ private:
     std::optional<std::string> m_message;
     std::vector<UIAlertActionRef> m_actions;
     UIAlertActionRef m_preferredAction;
+    UIViewRef m_accessoryView;
     bool m_selected { false };
 };
 

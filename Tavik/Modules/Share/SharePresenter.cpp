@@ -15,6 +15,8 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
 
+#include <utility>
+
 namespace tavik {
 
 std::shared_ptr<SharePresenter> SharePresenter::make(NSURL videoURL, std::shared_ptr<const VSScript> shaderScript)
@@ -88,81 +90,70 @@ void SharePresenter::startExport()
     m_videoPlayer->seekToTime(kCMTimeZero);
     renderer().resetVertexData();
     m_context->closeFrame();
-    m_reader = VSVideoReader::make(m_context->device(), m_context->pixelFormat(), m_videoURL, weak_from_this());
-    m_reader->start();
-}
-
-void SharePresenter::readerDidLoad(VSVideoReader& reader, const std::shared_ptr<AVAssetTrack>& track)
-{
-    m_writer = VSVideoWriter::make(weak_from_this());
-    auto size = track->naturalSize();
-    if (!m_writer->setup(track->preferredTransform(), size.width, size.height))
-        return;
-    m_writer->writer()->startWriting();
-    m_writer->writer()->startSessionAtSourceTime(kCMTimeZero);
-    reader.readNextFrame();
-}
-
-void SharePresenter::readerDidFailToRead(VSVideoReader&)
-{
-    print("Sample4: didFailToRead");
-}
-
-void SharePresenter::readerDidRead(VSVideoReader&, const std::shared_ptr<MTLTexture>& texture, CMTime time)
-{
-    m_inputTime = CMTimeGetSeconds(time);
-    m_context->set(texture, nullptr);
-    if (!m_runtime)
-        return;
-    auto commandBuffer = m_runtime->encode(m_context->commandQueue()->commandBuffer(), *m_context);
-    if (!commandBuffer)
-        return;
-    // The presenter stays alive while its frame is on the GPU, closed screen or not.
-    commandBuffer->addCompletedHandler([self = shared_from_this(), time](const std::shared_ptr<MTLCommandBuffer>&) {
-        dispatch_async(dispatch_get_main_queue(), [self, time] { self->finishFrame(time); });
+    // An earlier export still running is superseded without a word.
+    if (auto earlier = std::exchange(m_export, nullptr)) {
+        earlier->setObservers({});
+        earlier->cancel();
+    }
+    m_export = MovieExport::make(m_videoURL, m_context, m_runtime, m_exportDestination);
+    std::weak_ptr<SharePresenter> weakSelf = weak_from_this();
+    m_export->setObservers({
+        .frameRead = [weakSelf](double seconds) {
+            if (auto self = weakSelf.lock())
+                self->m_inputTime = seconds;
+        },
+        .frameFiltered = [weakSelf](const VSTexture& texture) {
+            if (auto self = weakSelf.lock())
+                self->showInPreview(texture);
+        },
+        .frameWritten = [weakSelf](std::size_t framesWritten, double seconds) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->m_framesWritten = framesWritten;
+            if (self->m_frameWrittenObserver)
+                self->m_frameWrittenObserver(framesWritten, seconds);
+        },
+        .ended = [weakSelf](const MovieExportOutcome& outcome) {
+            if (auto self = weakSelf.lock())
+                self->exportDidEnd(outcome);
+        },
     });
-    commandBuffer->commit();
+    m_export->start();
 }
 
-void SharePresenter::finishFrame(CMTime time)
+void SharePresenter::cancelExport(std::string reason)
 {
-    m_context->setTextureOut(m_context->pop());
+    if (m_export)
+        m_export->cancel(std::move(reason));
+}
+
+void SharePresenter::showInPreview(const VSTexture& texture)
+{
     auto view = viewController();
     auto metalView = view ? view->metalView() : nullptr;
-    const auto& out = m_context->textureOut();
-    if (metalView && out) {
-        if (auto commandBuffer = renderer().draw(m_context->commandQueue()->commandBuffer(), *metalView, out->texture))
-            commandBuffer->commit();
-    }
-    m_context->closeFrame();
-    if (!m_writer)
+    if (!metalView)
         return;
-    m_writer->append(m_context->textureOut(), time, [self = shared_from_this(), time](bool appended) {
-        if (!appended)
-            return;
-        ++self->m_framesWritten;
-        if (self->m_frameWrittenObserver)
-            self->m_frameWrittenObserver(self->m_framesWritten, CMTimeGetSeconds(time));
-        if (self->m_reader)
-            self->m_reader->readNextFrame();
-    });
+    if (auto commandBuffer = renderer().draw(m_context->commandQueue()->commandBuffer(), *metalView, texture.texture))
+        commandBuffer->commit();
 }
 
-void SharePresenter::readerDidFinish(VSVideoReader&)
+void SharePresenter::exportDidEnd(const MovieExportOutcome& outcome)
 {
-    if (m_writer)
-        m_writer->finish();
-}
-
-void SharePresenter::writerDidFinishWritingTo(VSVideoWriter&, const NSURL& url)
-{
-    // The address is kept on the main queue with the rest of this screen's state.
+    if (m_exportEndObserver)
+        m_exportEndObserver(outcome);
+    const auto* url = std::get_if<NSURL>(&outcome);
+    if (!url) {
+        if (std::get<MovieExportError>(outcome).kind == MovieExportError::Kind::CannotRead)
+            print("Sample4: didFailToRead");
+        return;
+    }
+    m_exportURL = *url;
     std::weak_ptr<SharePresenter> weakSelf = weak_from_this();
-    dispatch_async(dispatch_get_main_queue(), [weakSelf, url] {
+    dispatch_async(dispatch_get_main_queue(), [weakSelf] {
         auto self = weakSelf.lock();
         if (!self)
             return;
-        self->m_exportURL = url;
         SKStoreReviewController::requestReview();
         if (auto view = self->viewController())
             view->exportFinished();

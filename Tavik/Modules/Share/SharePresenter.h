@@ -3,10 +3,9 @@
 #include "CoreMedia/CMTime.h"
 #include "CoreVideo/CVMetalTextureCache.h"
 #include "Foundation/NSURL.h"
+#include "Tavik/Modules/Share/MovieExport.h"
 #include "Tavik/Modules/Share/ShareContracts.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSRuntime.h"
-#include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoReader.h"
-#include "Tavik/VideoProcessing/MetalVideoShaders/VSVideoWriter.h"
 #include "Tavik/VideoProcessing/VideoPlayer.h"
 
 #include <functional>
@@ -19,11 +18,9 @@ class VSContext;
 class VSRenderer;
 class VSScript;
 
-// The Share screen's logic: renders the whole video through the filter's script into a movie,
-// one frame in flight at a time, showing each frame in the view's preview as it is written.
+// The Share screen's logic: renders the whole video through the filter's script into a movie
+// (a MovieExport), showing each frame in the view's preview as it is written.
 class SharePresenter : public SharePresenterContract,
-                       public VSVideoReaderDelegate,
-                       public VSVideoWriterDelegate,
                        public VideoPlayerDelegate,
                        public std::enable_shared_from_this<SharePresenter> {
 public:
@@ -39,8 +36,19 @@ public:
     const NSURL& videoURL() const { return m_videoURL; }
     const std::optional<NSURL>& exportURL() const { return m_exportURL; }
     bool isExporting() const { return m_isExporting; }
-    const std::shared_ptr<VSVideoReader>& reader() const { return m_reader; }
-    const std::shared_ptr<VSVideoWriter>& writer() const { return m_writer; }
+    std::shared_ptr<VSVideoReader> reader() const { return m_export ? m_export->reader() : nullptr; }
+    std::shared_ptr<VSVideoWriter> writer() const { return m_export ? m_export->writer() : nullptr; }
+    // The running or ended export; its outcome is the one answer to how the export went.
+    const std::shared_ptr<MovieExport>& currentExport() const { return m_export; }
+    // Where exports go; none (the default) lets the writer choose its file in the documents folder.
+    void setExportDestination(std::optional<NSURL> destination) { m_exportDestination = std::move(destination); }
+    // Called on the main queue once the current export has its outcome, before the view is told.
+    void setExportEndObserver(std::function<void(const MovieExportOutcome&)> observer)
+    {
+        m_exportEndObserver = std::move(observer);
+    }
+    // Ends the running export with a Cancelled outcome; its temporary file is removed.
+    void cancelExport(std::string reason = "the export was cancelled");
     const std::shared_ptr<VSContext>& context() const { return m_context; }
     double inputTime() const { return m_inputTime; }
     const std::shared_ptr<VideoPlayer>& videoPlayer() const { return m_videoPlayer; }
@@ -62,16 +70,12 @@ public:
     // after five minutes. False, and the pasteboard untouched, when the movie cannot be read.
     static bool copyStoryToPasteboard(const NSURL& movie);
 
-    void readerDidLoad(VSVideoReader& reader, const std::shared_ptr<AVAssetTrack>& track) override;
-    void readerDidFailToRead(VSVideoReader& reader) override;
-    void readerDidRead(VSVideoReader& reader, const std::shared_ptr<MTLTexture>& texture, CMTime time) override;
-    void readerDidFinish(VSVideoReader& reader) override;
-    void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) override;
     // This screen's player never gets an item, so no picture arrives here.
     void videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef&, double) override { }
 
 private:
-    void finishFrame(CMTime time);
+    void showInPreview(const VSTexture& texture);
+    void exportDidEnd(const MovieExportOutcome& outcome);
     void prepareVideo();
 
     std::weak_ptr<ShareViewControllerContract> m_viewController;
@@ -79,8 +83,9 @@ private:
     NSURL m_videoURL;
     std::optional<NSURL> m_exportURL;
     bool m_isExporting { false };
-    std::shared_ptr<VSVideoReader> m_reader;
-    std::shared_ptr<VSVideoWriter> m_writer;
+    std::shared_ptr<MovieExport> m_export;
+    std::optional<NSURL> m_exportDestination;
+    std::function<void(const MovieExportOutcome&)> m_exportEndObserver;
     std::shared_ptr<VSContext> m_context;
     std::optional<VSRuntime> m_runtime;
     double m_inputTime { 0 };

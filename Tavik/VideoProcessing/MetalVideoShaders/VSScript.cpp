@@ -8,6 +8,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSNodeCatalogue.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSTimer.h"
 
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/Print.h"
 #include "Metal/MTLBuffer.h"
@@ -16,16 +17,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 namespace tavik {
 
 namespace {
 
-// A repeat may not blow a pipeline up beyond this many nodes: a typing slip in a count would
-// otherwise exhaust memory.
+// Neither a repeat nor the pipeline as a whole may grow beyond this many nodes: a typing slip
+// in a count, or a generated script, would otherwise exhaust memory.
 constexpr std::size_t maximumRepeatedNodes = 100'000;
+constexpr std::size_t maximumPipelineNodes = maximumRepeatedNodes;
 
 std::optional<std::int64_t> wholeNumber(const Value& value)
 {
@@ -105,14 +106,15 @@ std::shared_ptr<VSScript> VSScript::make(const std::optional<NSURL>& url)
 {
     if (!url)
         return nullptr;
-    std::ifstream file(url->path(), std::ios::binary);
-    if (!file)
+    // Only regular files of a script's size: a device or a pipe would never end.
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(url->path(), error);
+    if (error || bytes > largestScriptFileBytes)
         return nullptr;
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
+    auto data = NSFileManager::defaultManager()->contentsAtPath(url->path());
+    if (!data || data->size() > largestScriptFileBytes)
         return nullptr;
-    auto json = Value::fromJSON(text.str());
+    auto json = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     if (!json || !json->isDictionary())
         return nullptr;
     return make(*json);
@@ -121,9 +123,18 @@ std::shared_ptr<VSScript> VSScript::make(const std::optional<NSURL>& url)
 VSRuntime VSScript::compile(VSContext& context) const
 {
     VSRuntime runtime;
-    for (const auto& entry : m_pipeline) {
-        Nodes nodes = makeNodes(entry, context);
-        runtime.nodes.insert(runtime.nodes.end(), nodes.begin(), nodes.end());
+    if (m_pipeline.size() > maximumPipelineNodes) {
+        print("VSScript: pipeline larger than", maximumPipelineNodes, "nodes");
+    } else {
+        for (const auto& entry : m_pipeline) {
+            Nodes nodes = makeNodes(entry, context);
+            if (runtime.nodes.size() + nodes.size() > maximumPipelineNodes) {
+                print("VSScript: pipeline larger than", maximumPipelineNodes, "nodes");
+                runtime.nodes.clear();
+                break;
+            }
+            runtime.nodes.insert(runtime.nodes.end(), nodes.begin(), nodes.end());
+        }
     }
     context.updateNamedBuffers(m_variables);
     for (const auto& [key, info] : m_dynamics) {

@@ -28,8 +28,10 @@ public:
     // "pipeline", "variables" and "dynamics", each left empty when missing or of another shape.
     explicit VSScript(const Value& json);
     static std::shared_ptr<VSScript> make(const Value& json) { return std::make_shared<VSScript>(json); }
-    // Null for no URL, an unreadable file, text that is no JSON or JSON that is no object.
+    // Null for no URL, an unreadable or special file, one larger than largestScriptFileBytes, text
+    // that is no JSON or JSON that is no object.
     static std::shared_ptr<VSScript> make(const std::optional<NSURL>& url);
+    static constexpr std::size_t largestScriptFileBytes = 4 * 1024 * 1024;
 
     const std::vector<Value>& pipeline() const { return m_pipeline; }
     const std::map<std::string, std::vector<float>>& variables() const { return m_variables; }

@@ -52,8 +52,16 @@ void VSVideoReader::didLoadTracks(const std::shared_ptr<AVAsset>& asset)
     if (tracks.empty())
         return failToRead();
     auto track = tracks.front();
-    auto output = AVAssetReaderTrackOutput::make(track,
-        Value::dictionary({ { kCVPixelBufferPixelFormatTypeKey, kCVPixelFormatType_32BGRA } }));
+    // Every frame comes at the track's size, so that a stream whose pictures change size mid-way
+    // still fits the movie being written.
+    auto size = track->naturalSize();
+    auto settings = Value::dictionary({ { kCVPixelBufferPixelFormatTypeKey, kCVPixelFormatType_32BGRA } });
+    if (size.width >= 1 && size.height >= 1 && size.width <= 16384 && size.height <= 16384) {
+        settings = Value::dictionary({ { kCVPixelBufferPixelFormatTypeKey, kCVPixelFormatType_32BGRA },
+            { kCVPixelBufferWidthKey, static_cast<int>(size.width) },
+            { kCVPixelBufferHeightKey, static_cast<int>(size.height) } });
+    }
+    auto output = AVAssetReaderTrackOutput::make(track, std::move(settings));
     if (!reader->canAddOutput(output))
         return failToRead();
     reader->addOutput(output);

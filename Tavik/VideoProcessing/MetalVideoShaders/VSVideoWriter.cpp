@@ -138,7 +138,10 @@ void VSVideoWriter::finish()
         // Only a complete movie is announced; a failed one is reported here and nowhere else.
         if (writer->status() != AVAssetWriterStatus::Completed) {
             auto error = writer->error();
-            print("VSVideoWriter: failed to finish", error ? error->localizedDescription : std::string("unknown error"));
+            std::string reason = error ? error->localizedDescription : std::string("unknown error");
+            print("VSVideoWriter: failed to finish", reason);
+            if (auto delegate = self->m_delegate.lock())
+                delegate->writerDidFailToFinish(*self, reason);
             return;
         }
         if (auto delegate = self->m_delegate.lock())

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class AVAssetWriter;
 class AVAssetWriterInput;
@@ -22,6 +23,8 @@ public:
     virtual ~VSVideoWriterDelegate() = default;
     // Called on the writer's queue once the movie is complete at `url`.
     virtual void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) = 0;
+    // Called on the writer's queue when the movie could not be completed; no file is left.
+    virtual void writerDidFailToFinish(VSVideoWriter&, const std::string& /*reason*/) { }
 };
 
 // Writes filtered frames to an H.264 QuickTime movie in the documents folder, one appended

@@ -68,29 +68,34 @@ TEST(RenderCommand, RefusesBadRequestsWithoutWritingAnything)
     std::ofstream(notJPEG) << "\xff\xd8 not really";
     std::string notPNG = (folder.path() / "photo.png").string();
     std::ofstream(notPNG) << "\x89PNG not really";
-    for (const std::vector<std::string>& arguments : std::initializer_list<std::vector<std::string>> {
-             {},
-             { "--filter", "cartoon", input },
-             { "--filter", "cartoon", "-o", output },
-             { "--filter", "nosuchfilter", input, "-o", output },
-             { "--filter", "cartoon", "--script", notJSON, input, "-o", output },
-             { "--script", notJSON, input, "-o", output },
-             { "--filter", "cartoon", "--time", "soon", input, "-o", output },
-             { "--filter", "cartoon", "--time", "-1", input, "-o", output },
-             { "--filter", "cartoon", "--time", "nan", input, "-o", output },
-             { "--filter", "cartoon", "--square", "0", input, "-o", output },
-             { "--filter", "cartoon", "--square", "1e9", input, "-o", output },
-             { "--filter", "cartoon", (folder.path() / "missing.mp4").string(), "-o", output },
-             { "--filter", "cartoon", notJSON, "-o", output },
-             { "--filter", "cartoon", notJPEG, "-o", output },
-             { "--filter", "cartoon", notPNG, "-o", output },
-             { "--filter", "cartoon", input, "-o", output, "--bogus" },
-             { "--filter" },
+    // 2 for a request that cannot be understood, 1 for one that failed.
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    for (const auto& [arguments, status] : std::initializer_list<Case> {
+             { {}, 2 },
+             { { "--filter", "cartoon", input }, 2 },
+             { { "--filter", "cartoon", "-o", output }, 2 },
+             { { "--filter", "nosuchfilter", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", "--script", notJSON, input, "-o", output }, 2 },
+             { { "--script", notJSON, input, "-o", output }, 1 },
+             { { "--filter", "cartoon", "--time", "soon", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", "--time", "-1", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", "--time", "nan", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", "--square", "0", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", "--square", "1e9", input, "-o", output }, 2 },
+             { { "--filter", "cartoon", (folder.path() / "missing.mp4").string(), "-o", output }, 1 },
+             { { "--filter", "cartoon", notJSON, "-o", output }, 1 },
+             { { "--filter", "cartoon", notJPEG, "-o", output }, 1 },
+             { { "--filter", "cartoon", notPNG, "-o", output }, 1 },
+             { { "--filter", "cartoon", input, "-o", output, "--bogus" }, 2 },
+             { { "--filter" }, 2 },
          }) {
         std::string joined;
         for (const auto& a : arguments)
             joined += a + " ";
-        EXPECT_EQ(render(arguments), 2) << joined;
+        EXPECT_EQ(render(arguments), status) << joined;
         EXPECT_FALSE(std::filesystem::exists(output)) << joined;
     }
 }

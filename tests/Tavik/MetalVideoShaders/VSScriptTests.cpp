@@ -142,6 +142,10 @@ TEST(VSScript, RepeatContributesItsNodesCountMinusOneTimes)
                  { "VSScript: repeat is missing count or nodes" } },
              { R"({ "pipeline": [ { "name": "repeat", "count": 1e12, "nodes": [ { "name": "fork" } ] } ] })", 0,
                  { "VSScript: repeat count too large 1000000000000" } },
+             // Repeats each within their cap still may not make the pipeline larger than it.
+             { R"({ "pipeline": [ { "name": "repeat", "count": 60001, "nodes": [ { "name": "fork" } ] },
+                   { "name": "repeat", "count": 60001, "nodes": [ { "name": "fork" } ] } ] })", 0,
+                 { "VSScript: pipeline larger than 100000 nodes" } },
          }) {
         auto compiled = compile(VSScript(json(c.script)), context);
         EXPECT_EQ(compiled.runtime.nodes.size(), c.nodes) << c.script;

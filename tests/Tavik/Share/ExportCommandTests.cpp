@@ -1,4 +1,5 @@
 #include "Foundation/NSBundle.h"
+#include "Foundation/Print.h"
 #include "MovieFixtures.h"
 #include "Tavik/CommandLine/CommandLine.h"
 #include "Tavik/CommandLine/ExportProgress.h"
@@ -43,7 +44,12 @@ std::string lastLine(const std::string& text)
 class ExportCommandTest : public testing::Test {
 protected:
     void SetUp() override { NSBundle::setMainBundlePathForTesting(std::filesystem::path(TAVIK_RESOURCES_DIR)); }
-    void TearDown() override { NSBundle::setMainBundlePathForTesting(std::nullopt); }
+    void TearDown() override
+    {
+        NSBundle::setMainBundlePathForTesting(std::nullopt);
+        // The command sends diagnostic lines to standard error for the rest of the process.
+        setPrintsToStandardError(false);
+    }
     TemporaryDirectory m_folder;
 };
 
@@ -108,10 +114,10 @@ TEST_F(ExportCommandTest, HelpDescribesTheCommandAndTheUsageListsIt)
 {
     auto help = runTavik({ "export", "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tavik export [--filter NAME] [--output PATH] [INPUT]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: tavik export [--filter NAME | --script FILE.js] [--output PATH] [--] [INPUT]"), std::string::npos);
     EXPECT_NE(help.out.find("export1.mov"), std::string::npos);
     auto usage = runTavik({ "--help" });
-    EXPECT_NE(usage.out.find("tavik export [--filter NAME] [--output PATH] [INPUT]"), std::string::npos);
+    EXPECT_NE(usage.out.find("tavik export [--filter NAME | --script FILE.js] [--output PATH] [--] [INPUT]"), std::string::npos);
 }
 
 TEST(ExportProgress, BarAndLineShowFramesRateAndTimeLeft)

@@ -59,36 +59,6 @@ protected:
     std::shared_ptr<HeadlessShareView> m_view = HeadlessShareView::make();
 };
 
-// Counts the steps of the export loop as the reader and the writer call the presenter.
-struct CountingPresenter : SharePresenter {
-    using SharePresenter::SharePresenter;
-    int reads = 0;
-    // Command buffers committed on the screen's queue while a frame read is handled.
-    std::size_t gpuPasses = 0;
-    int finishes = 0;
-    std::size_t appendsBeforeFinish = 0;
-    std::atomic<int> filesFinished { 0 };
-
-    void readerDidRead(VSVideoReader& reader, const std::shared_ptr<MTLTexture>& texture, CMTime time) override
-    {
-        ++reads;
-        std::size_t committed = context()->commandQueue()->committedCount();
-        SharePresenter::readerDidRead(reader, texture, time);
-        gpuPasses += context()->commandQueue()->committedCount() - committed;
-    }
-    void readerDidFinish(VSVideoReader& reader) override
-    {
-        ++finishes;
-        appendsBeforeFinish = framesWritten();
-        SharePresenter::readerDidFinish(reader);
-    }
-    void writerDidFinishWritingTo(VSVideoWriter& writer, const NSURL& url) override
-    {
-        ++filesFinished;
-        SharePresenter::writerDidFinishWritingTo(writer, url);
-    }
-};
-
 struct ReadBack : VSVideoReaderDelegate {
     std::shared_ptr<AVAssetTrack> track;
     int failures = 0;
@@ -121,22 +91,26 @@ std::shared_ptr<ReadBack> readBack(const NSURL& url)
 
 TEST_F(SharePresenterTest, ExportsEveryFrameOnceThroughTheFilterWithThePreviewAndTellsTheViewOnce)
 {
-    auto presenter = presenterFor<CountingPresenter>(movie(90));
+    auto presenter = presenterFor(movie(90));
     std::vector<double> written;
     presenter->setFrameWrittenObserver([&](std::size_t, double time) { written.push_back(time); });
+    std::vector<std::size_t> writtenAtEnd;
+    presenter->setExportEndObserver([&](const MovieExportOutcome& outcome) {
+        EXPECT_TRUE(std::holds_alternative<NSURL>(outcome));
+        writtenAtEnd.push_back(presenter->framesWritten());
+    });
     int reviewsBefore = SKStoreReviewController::requestCount();
     presenter->viewDidLoad();
     EXPECT_TRUE(presenter->isExporting());
     ASSERT_TRUE(exportFinishes(1));
 
     // Three seconds at 30 frames per second: each frame read, filtered, previewed and appended
-    // once, and only then one finish, one file and one word to the view.
-    EXPECT_EQ(presenter->reads, 90);
-    EXPECT_EQ(presenter->gpuPasses, 90u);
+    // once, and only then one outcome, one file and one word to the view.
+    EXPECT_EQ(presenter->currentExport()->framesRead(), 90u);
+    // One filter pass and one preview draw per frame.
+    EXPECT_EQ(presenter->context()->commandQueue()->committedCount(), 180u);
     EXPECT_EQ(presenter->framesWritten(), 90u);
-    EXPECT_EQ(presenter->finishes, 1);
-    EXPECT_EQ(presenter->appendsBeforeFinish, 90u);
-    EXPECT_EQ(presenter->filesFinished, 1);
+    EXPECT_EQ(writtenAtEnd, std::vector<std::size_t> { 90 });
     ASSERT_EQ(written.size(), 90u);
     EXPECT_DOUBLE_EQ(written[89], 89.0 / 30);
     // The last preview may still be on its way to the screen.

@@ -108,8 +108,7 @@ TEST_F(AlertTest, EscapeCancelsAndReturnChoosesThePreferredAction)
         alert->setPreferredAction(alert->actions()[1]);
         root->present(alert, true);
         settle();
-        router.keyDown({ key });
-        router.keyUp({ key });
+        synthesizer->pressKey({ key });
         settle();
         EXPECT_EQ(chosen, std::vector<std::string> { expected });
     }

@@ -2,7 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSRunLoop.h"
-#include "UIKit/Application/UIInputRouter.h"
+#include "UIKit/Application/UIEventSynthesizer.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/ViewControllers/UIViewController.h"
@@ -51,10 +51,8 @@ protected:
         clock = ManualClock::install(100);
         UIScreen::main()->setBounds({ 0, 0, 390, 844 });
         UIScreen::main()->setScale(2);
-        // Tests never show anything on the desktop.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         window = UIWindow::make();
-        window->makeKeyAndVisible();
+        synthesizer = std::make_unique<UIEventSynthesizer>(window);
     }
     void TearDown() override
     {
@@ -78,21 +76,16 @@ protected:
         clock->advance(seconds);
         for (int turns = 0; turns < 100 && NSRunLoop::main()->runOnce(); ++turns) { }
     }
-    // A click at a point of the window, as the desktop window delivers it.
-    void tap(CGPoint point)
-    {
-        router.pointerDown(*window, point);
-        router.pointerUp(*window, point);
-    }
+    // A click at a point of the window, entering where the desktop window's events do.
+    void tap(CGPoint point) { synthesizer->tap(point); }
     void tapCenterOf(const UIView& view) { tap(view.convertPointToView({ view.bounds().midX(), view.bounds().midY() }, nullptr)); }
-    void drag(CGPoint from, CGPoint to, int steps, double secondsPerStep)
+    // A new window, as when a test case needs a fresh one.
+    void replaceWindow()
     {
-        router.pointerDown(*window, from);
-        for (int i = 1; i <= steps; ++i) {
-            clock->advance(secondsPerStep);
-            router.pointerMove(*window, { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
-        }
-        router.pointerUp(*window, to);
+        synthesizer.reset();
+        window->close();
+        window = UIWindow::make();
+        synthesizer = std::make_unique<UIEventSynthesizer>(window);
     }
     std::vector<std::string> takeLog()
     {
@@ -103,6 +96,6 @@ protected:
 
     std::shared_ptr<ManualClock> clock;
     UIWindowRef window;
-    UIInputRouter router;
+    std::unique_ptr<UIEventSynthesizer> synthesizer;
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 };

@@ -256,3 +256,36 @@ TEST_F(NavigationTest, RendersAStackWithItsBar)
         EXPECT_TRUE(writeViewPNG(*window, std::string(folder) + "/navigation-stack.png", 2));
     }
 }
+
+TEST_F(NavigationTest, ASwipeFromTheLeftEdgePopsAShortOneGoesBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<CGPoint> path;
+        double duration;
+        bool pops;
+    };
+    const Case cases[] = {
+        { "past the middle", { { 4, 400 }, { 100, 400 }, { 250, 400 }, { 300, 400 } }, 0.6, true },
+        { "a short fling", { { 4, 400 }, { 40, 400 }, { 90, 400 } }, 0.05, true },
+        { "a short slow drag", { { 4, 400 }, { 40, 400 }, { 80, 400 }, { 80, 400 } }, 1.5, false },
+        { "not from the edge", { { 120, 400 }, { 250, 400 }, { 380, 400 } }, 0.3, false },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto second = recording("Second");
+        second->view()->setBackgroundColor(UIColor::white());
+        navigation->pushViewController(second, false);
+        synthesizer->drag(test.path, test.duration);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), test.pops ? UIViewControllerRef(root) : UIViewControllerRef(second));
+        EXPECT_FALSE(navigation->isTransitioning());
+        EXPECT_EQ(navigation->topViewController()->view()->frame(), navigation->view()->bounds());
+        navigation->popToRootViewController(false);
+    }
+    // On the root there is nothing to pop: the swipe never begins.
+    synthesizer->drag({ { 4, 400 }, { 200, 400 }, { 300, 400 } }, 0.3);
+    settle();
+    EXPECT_EQ(navigation->interactivePopGestureRecognizer()->state(), UIGestureRecognizerState::Possible);
+    EXPECT_EQ(titles(), Log { "Root" });
+}

@@ -135,9 +135,7 @@ TEST_F(ControllerTest, RefusedPresentationsAndDismissalsLogAndChangeNothing)
         auto a = recording("A");
         auto b = recording("B");
         auto c = recording("C");
-        window->close();
-        window = UIWindow::make();
-        window->makeKeyAndVisible();
+        replaceWindow();
         install(a);
         bool completed = false;
         testing::internal::CaptureStdout();
@@ -207,8 +205,7 @@ TEST_F(ControllerTest, ClosingTheWindowDuringAnAnimationIsHarmless)
         auto b = recording("B");
         install(a);
         a->present(b, true, [&] { completed = true; });
-        window->close();
-        window = nullptr;
+        synthesizer->closeWindow();
     }
     settle();
     EXPECT_FALSE(completed) << "nobody is left to complete for";

@@ -1,0 +1,229 @@
+#include "Tavik/Modules/Share/MovieExport.h"
+
+#include "AVFoundation/AVAssetTrack.h"
+#include "AVFoundation/AVAssetWriter.h"
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSThread.h"
+#include "Metal/MTLCommandBuffer.h"
+#include "Metal/MTLCommandQueue.h"
+#include "Tavik/Modules/Share/ExportFiles.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
+
+#include <cassert>
+#include <cmath>
+#include <unistd.h>
+
+namespace tavik {
+
+namespace {
+
+// A source clock that leaps further than this between two frames has been restarted or has
+// wrapped (joined or damaged streams): the frame follows its predecessor instead.
+constexpr double largestGapSeconds = 10;
+
+}
+
+std::shared_ptr<MovieExport> MovieExport::make(NSURL source, std::shared_ptr<VSContext> context,
+    std::optional<VSRuntime> runtime, std::optional<NSURL> destination)
+{
+    return std::make_shared<MovieExport>(std::move(source), std::move(context), std::move(runtime),
+        std::move(destination));
+}
+
+MovieExport::MovieExport(NSURL source, std::shared_ptr<VSContext> context, std::optional<VSRuntime> runtime,
+    std::optional<NSURL> destination)
+    : m_source(std::move(source))
+    , m_context(std::move(context))
+    , m_runtime(std::move(runtime))
+    , m_destination(std::move(destination))
+{
+}
+
+MovieExport::~MovieExport()
+{
+    discardTemporaryFile();
+}
+
+void MovieExport::start()
+{
+    assert(NSThread::isMainThread());
+    if (m_reader || m_outcome)
+        return;
+    m_reader = VSVideoReader::make(m_context->device(), m_context->pixelFormat(), m_source, weak_from_this());
+    m_reader->start();
+}
+
+void MovieExport::cancel(std::string reason)
+{
+    fail(MovieExportError::Kind::Cancelled, std::move(reason));
+}
+
+void MovieExport::readerDidLoad(VSVideoReader&, const std::shared_ptr<AVAssetTrack>& track)
+{
+    if (m_outcome)
+        return;
+    if (!m_runtime)
+        return fail(MovieExportError::Kind::NoFilter, "there is no filter to export through");
+    if (float rate = track->nominalFrameRate(); std::isfinite(rate) && rate >= 1 && rate <= 1000)
+        m_frameStep = CMTimeMakeWithSeconds(1.0 / rate, 90000);
+    m_writer = VSVideoWriter::make(weak_from_this());
+    if (m_destination) {
+        m_temporaryPath = temporaryExportPath(m_destination->path());
+        m_writer->setUrlExport(NSURL::fileURLWithPath(*m_temporaryPath));
+    }
+    auto size = track->naturalSize();
+    if (!m_writer->setup(track->preferredTransform(), size.width, size.height))
+        return fail(MovieExportError::Kind::CannotWrite, "cannot create the movie file "
+                + (m_writer->urlExport() ? m_writer->urlExport()->path() : std::string("(no documents folder)")));
+    if (!m_writer->writer()->startWriting())
+        return fail(MovieExportError::Kind::CannotWrite, writerFailure("cannot start writing the movie"));
+    m_writer->writer()->startSessionAtSourceTime(kCMTimeZero);
+    readNext();
+}
+
+void MovieExport::readNext()
+{
+    if (m_outcome || !m_reader)
+        return;
+    m_frameDelivered = false;
+    // The reader outlives its own call even when the export ends inside it.
+    auto reader = m_reader;
+    reader->readNextFrame();
+    // The reader says nothing when a decoded frame cannot become a texture: nothing would follow.
+    if (!m_frameDelivered && !m_outcome)
+        fail(MovieExportError::Kind::FrameFailed, "frame " + std::to_string(m_framesRead + 1) + " cannot be made into a texture");
+}
+
+void MovieExport::readerDidFailToRead(VSVideoReader&)
+{
+    m_frameDelivered = true;
+    fail(MovieExportError::Kind::CannotRead, m_source.path() + ": no video can be read from it");
+}
+
+CMTime MovieExport::outputTime(CMTime sourceTime)
+{
+    if (!m_firstSourceTime) {
+        m_firstSourceTime = sourceTime.isNumeric() ? sourceTime : kCMTimeZero;
+        m_lastOutputTime = kCMTimeZero;
+        return kCMTimeZero;
+    }
+    CMTime candidate = sourceTime.isNumeric() ? CMTimeSubtract(sourceTime, *m_firstSourceTime) : kCMTimeInvalid;
+    double gap = candidate.isNumeric() ? CMTimeGetSeconds(CMTimeSubtract(candidate, *m_lastOutputTime)) : -1;
+    if (!(gap > 0 && gap <= largestGapSeconds))
+        candidate = CMTimeAdd(*m_lastOutputTime, m_frameStep);
+    m_lastOutputTime = candidate;
+    return candidate;
+}
+
+void MovieExport::readerDidRead(VSVideoReader&, const std::shared_ptr<MTLTexture>& texture, CMTime time)
+{
+    m_frameDelivered = true;
+    if (m_outcome)
+        return;
+    ++m_framesRead;
+    CMTime frameTime = outputTime(time);
+    if (m_observers.frameRead)
+        m_observers.frameRead(CMTimeGetSeconds(time));
+    m_context->set(texture, nullptr);
+    auto commandBuffer = m_runtime->encode(m_context->commandQueue()->commandBuffer(), *m_context);
+    if (!commandBuffer)
+        return fail(MovieExportError::Kind::FrameFailed, "frame " + std::to_string(m_framesRead) + " cannot be filtered");
+    // The export stays alive while its frame is on the GPU.
+    commandBuffer->addCompletedHandler([self = shared_from_this(), frameTime](const std::shared_ptr<MTLCommandBuffer>&) {
+        dispatch_async(dispatch_get_main_queue(), [self, frameTime] { self->finishFrame(frameTime); });
+    });
+    commandBuffer->commit();
+}
+
+void MovieExport::finishFrame(CMTime time)
+{
+    assert(NSThread::isMainThread());
+    if (m_outcome)
+        return;
+    m_context->setTextureOut(m_context->pop());
+    if (m_context->textureOut() && m_observers.frameFiltered)
+        m_observers.frameFiltered(*m_context->textureOut());
+    m_context->closeFrame();
+    m_writer->append(m_context->textureOut(), time, [self = shared_from_this(), time](bool appended) {
+        if (self->m_outcome)
+            return;
+        if (!appended)
+            return self->fail(MovieExportError::Kind::AppendFailed,
+                self->writerFailure("frame " + std::to_string(self->m_framesRead) + " could not be written"));
+        ++self->m_framesWritten;
+        if (self->m_observers.frameWritten)
+            self->m_observers.frameWritten(self->m_framesWritten, CMTimeGetSeconds(time));
+        self->readNext();
+    });
+}
+
+void MovieExport::readerDidFinish(VSVideoReader&)
+{
+    m_frameDelivered = true;
+    if (m_outcome || !m_writer)
+        return;
+    if (m_framesWritten == 0)
+        return fail(MovieExportError::Kind::CannotRead, m_source.path() + ": no frame can be decoded from it");
+    m_writer->finish();
+}
+
+void MovieExport::writerDidFinishWritingTo(VSVideoWriter&, const NSURL& url)
+{
+    dispatch_async(dispatch_get_main_queue(), [weakSelf = weak_from_this(), url] {
+        auto self = weakSelf.lock();
+        if (!self || self->m_outcome)
+            return;
+        if (!self->m_destination)
+            return self->end(url);
+        auto temporary = *self->m_temporaryPath;
+        self->m_temporaryPath.reset();
+        if (auto problem = replaceWithCompleteFile(temporary, self->m_destination->path()))
+            return self->fail(MovieExportError::Kind::FinishFailed, *problem);
+        self->end(*self->m_destination);
+    });
+}
+
+void MovieExport::writerDidFailToFinish(VSVideoWriter&, const std::string& reason)
+{
+    dispatch_async(dispatch_get_main_queue(), [weakSelf = weak_from_this(), reason] {
+        if (auto self = weakSelf.lock())
+            self->fail(MovieExportError::Kind::FinishFailed, "the movie could not be completed: " + reason);
+    });
+}
+
+std::string MovieExport::writerFailure(const std::string& fallback) const
+{
+    auto assetWriter = m_writer ? m_writer->writer() : nullptr;
+    auto error = assetWriter ? assetWriter->error() : std::nullopt;
+    return error ? fallback + ": " + error->localizedDescription : fallback;
+}
+
+void MovieExport::fail(MovieExportError::Kind kind, std::string reason)
+{
+    assert(NSThread::isMainThread());
+    if (m_outcome)
+        return;
+    if (m_writer && m_writer->writer())
+        m_writer->writer()->cancelWriting();
+    discardTemporaryFile();
+    end(MovieExportError { kind, std::move(reason) });
+}
+
+void MovieExport::end(MovieExportOutcome outcome)
+{
+    assert(!m_outcome);
+    m_outcome = std::move(outcome);
+    m_reader.reset();
+    if (m_observers.ended)
+        m_observers.ended(*m_outcome);
+}
+
+void MovieExport::discardTemporaryFile()
+{
+    if (!m_temporaryPath)
+        return;
+    ::unlink(m_temporaryPath->c_str());
+    m_temporaryPath.reset();
+}
+
+}
