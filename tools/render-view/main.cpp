@@ -1,6 +1,7 @@
 // render-view: renders a view tree to a PNG, for looking at views without a window.
 //   render-view [COMPOSITION] [-o OUT.png] [--scale S]
-// COMPOSITION is "sample" (the default), "text", "grid", "table", "textfield" or "webpage".
+// COMPOSITION is "sample" (the default), "text", "controls", "grid", "table", "textfield" or "webpage".
+#include "ControlsComposition.h"
 #include "ListCompositions.h"
 #include "SampleComposition.h"
 #include "TextComposition.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<std::shared_ptr<UIView>()>> compositions = {
         { "sample", makeSampleComposition },
         { "text", makeTextComposition },
+        { "controls", makeControlsComposition },
         { "grid", makeGridComposition },
         { "table", makeTableComposition },
         { "textfield", makeTextEditingComposition },
@@ -39,7 +41,7 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if (argument == "-h" || argument == "--help") {
-            std::cout << "usage: render-view [sample|text|grid|table|textfield|webpage] [-o OUT.png] [--scale S]\n";
+            std::cout << "usage: render-view [sample|text|controls|grid|table|textfield|webpage] [-o OUT.png] [--scale S]\n";
             return 0;
         } else if (compositions.count(argument)) {
             name = argument;

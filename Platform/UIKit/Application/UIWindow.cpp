@@ -7,6 +7,7 @@
 #include "UIKit/Gestures/UIGestureRecognizer.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/ViewControllers/UIViewController.h"
 
 std::shared_ptr<UIWindow> UIWindow::make() { return make(UIScreen::main()->bounds()); }
 
@@ -24,6 +25,39 @@ std::shared_ptr<UIResponder> UIWindow::nextResponder() const
     return UIApplication::sharedApplication();
 }
 
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller)
+{
+    if (controller == m_rootViewController)
+        return;
+    auto keep = shared_from_this();
+    auto old = std::move(m_rootViewController);
+    m_rootViewController = controller;
+    if (old && old->isViewLoaded()) {
+        if (m_visible)
+            old->beginAppearanceTransition(false, false);
+        if (old->view()->superview().get() == this)
+            old->view()->removeFromSuperview();
+        if (m_visible)
+            old->endAppearanceTransition();
+    }
+    if (!controller)
+        return;
+    auto& view = controller->view();
+    view->setFrame(bounds());
+    if (m_visible)
+        controller->beginAppearanceTransition(true, false);
+    addSubview(view);
+    if (m_visible)
+        controller->endAppearanceTransition();
+}
+
+void UIWindow::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    if (m_rootViewController && m_rootViewController->isViewLoaded() && m_rootViewController->view()->superview().get() == this)
+        m_rootViewController->view()->setFrame(bounds());
+}
+
 void UIWindow::makeKeyAndVisible()
 {
     auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
@@ -31,6 +65,10 @@ void UIWindow::makeKeyAndVisible()
     if (!m_visible) {
         m_visible = true;
         UIApplication::sharedApplication()->windowDidBecomeVisible(self);
+        if (m_rootViewController) {
+            m_rootViewController->beginAppearanceTransition(true, false);
+            m_rootViewController->endAppearanceTransition();
+        }
     }
     if (!m_host)
         m_host = UIWindowHost::open(*this);
@@ -52,6 +90,10 @@ void UIWindow::close()
     auto keep = shared_from_this();
     m_visible = false;
     m_host.reset();
+    if (m_rootViewController) {
+        m_rootViewController->beginAppearanceTransition(false, false);
+        m_rootViewController->endAppearanceTransition();
+    }
     UIApplication::sharedApplication()->windowDidBecomeHidden(this);
 }
 
@@ -124,6 +166,14 @@ void UIWindow::sendTouches(UIEvent& event)
 void UIWindow::sendPresses(UIEvent& event)
 {
     std::shared_ptr<UIResponder> responder = UIResponder::currentFirstResponder();
+    // Without a first responder the screen on top hears the keys: the topmost presented
+    // controller, else the root controller, else the window.
+    if (!responder && m_rootViewController) {
+        auto top = m_rootViewController;
+        while (auto presented = top->presentedViewController())
+            top = presented;
+        responder = top;
+    }
     if (!responder)
         responder = shared_from_this();
     auto input = dynamic_cast<UIKeyInput*>(responder.get());

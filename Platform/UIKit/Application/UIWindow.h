@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+class UIViewController;
 class UIWindowHost;
 
 // The root of a view tree shown on screen: on the desktop, one SDL window of the main screen's
@@ -22,6 +23,11 @@ public:
     // The responder chain ends here at the application.
     std::shared_ptr<UIResponder> nextResponder() const override;
 
+    // The controller whose view fills the window. Setting it replaces the old root's view with
+    // the new one's; while the window is visible the old root disappears and the new one appears.
+    std::shared_ptr<UIViewController> rootViewController() const { return m_rootViewController; }
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+
     // Shows the window (opening its desktop window when there is a video driver) and makes it
     // the key window, which gets keys and text.
     void makeKeyAndVisible();
@@ -32,7 +38,8 @@ public:
     void close();
 
     // Touches go to the recognisers on their view's ancestors first, then to the view; keys go
-    // to the first responder (or the window); a wheel scroll to the view under the pointer.
+    // to the first responder (without one, to the topmost presented or the root controller, else
+    // the window); a wheel scroll to the view under the pointer.
     virtual void sendEvent(UIEvent& event);
     // For the input router: finds the view under a new touch and the recognisers that see it.
     void attachNewTouch(const UITouchRef& touch, UIEvent& event);
@@ -49,7 +56,9 @@ private:
     void sendTouches(UIEvent& event);
     void sendPresses(UIEvent& event);
     void sendScroll(UIEvent& event);
+    void layoutSubviews() override;
 
+    std::shared_ptr<UIViewController> m_rootViewController;
     std::unique_ptr<UIWindowHost> m_host;
     bool m_visible { false };
 };

@@ -185,6 +185,8 @@ void UIGestureRecognizer::reset()
     m_state = State::Possible;
     m_waitingState.reset();
     m_involved = false;
+    // Touches hold their recognisers: letting go of them breaks the cycle.
+    m_lastTouches = {};
 }
 
 void UIGestureRecognizer::resetIfFinished()

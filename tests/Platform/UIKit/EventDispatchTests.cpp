@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "UIKit/UIScrollView.h"
+#include "UIKit/ViewControllers/UIViewController.h"
 
 namespace {
 
@@ -158,6 +159,34 @@ TEST_F(WindowFixture, DraggingScrollsTheContentAndFlingsItOnRelease)
         synthesizer->wait(1.0 / 60);
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_GT(scroll->contentOffset().y, 400);
+}
+
+}
+
+namespace {
+
+class KeyedController : public UIViewController {
+public:
+    std::vector<std::string> performed;
+    std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override
+    {
+        auto self = const_cast<KeyedController*>(this);
+        return { UIKeyCommand::make(UIKeyInputEscape, UIKeyModifierNone, [self](UIKeyCommand&) { self->performed.push_back("escape"); }) };
+    }
+};
+
+TEST_F(WindowFixture, WithoutAFirstResponderTheRootControllerHearsTheKeys)
+{
+    auto controller = std::make_shared<KeyedController>();
+    window->setRootViewController(controller);
+    EXPECT_TRUE(controller->isAppeared());
+    EXPECT_EQ(controller->view()->frame(), window->bounds());
+    synthesizer->pressKey({ UIKeyInputEscape });
+    EXPECT_EQ(controller->performed, (std::vector<std::string> { "escape" }));
+
+    window->setRootViewController(nullptr);
+    EXPECT_FALSE(controller->isAppeared());
+    EXPECT_EQ(controller->view()->superview(), nullptr);
 }
 
 }

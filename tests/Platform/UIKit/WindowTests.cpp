@@ -1,0 +1,144 @@
+#include "WindowFixture.h"
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/Application/UIScreenSetting.h"
+#include "UIKit/Application/UIWindowDisplay.h"
+#include "UIKit/Application/UIWindowHost.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScreen.h"
+
+#include <thread>
+
+namespace {
+
+class DisplayTest : public WindowFixture {
+protected:
+    std::uint64_t frames() const { return window->host()->framesDrawn(); }
+    void refresh() { synthesizer->wait(1.0 / 60); }
+};
+
+TEST_F(DisplayTest, AFrameIsDrawnOnlyAfterSomethingChanged)
+{
+    auto box = add(UIView::make(), { 10, 10, 50, 50 });
+    refresh();
+    refresh();
+    auto settled = frames();
+    EXPECT_GE(settled, 1u);
+    for (int i = 0; i < 10; ++i)
+        refresh();
+    EXPECT_EQ(frames(), settled);
+    EXPECT_TRUE(UIWindowDisplay::shared().isIdle());
+
+    box->setBackgroundColor(UIColor::red());
+    EXPECT_EQ(frames(), settled);
+    refresh();
+    EXPECT_EQ(frames(), settled + 1);
+    refresh();
+    EXPECT_EQ(frames(), settled + 1);
+    EXPECT_EQ(window->host()->pixels()->pixelAt(30, 30), (CGImage::Pixel { 255, 0, 0, 255 }));
+}
+
+TEST_F(DisplayTest, AnAnimationIsDrawnEveryRefreshUntilItEnds)
+{
+    auto box = add(UIView::make(), { 0, 0, 100, 100 });
+    box->setBackgroundColor(UIColor::blue());
+    refresh();
+    refresh();
+    auto before = frames();
+    UIView::animate(0.1, [&] { box->setCenter({ 250, 250 }); });
+    for (int i = 0; i < 6; ++i)
+        refresh();
+    EXPECT_EQ(frames(), before + 6);
+    for (int i = 0; i < 6; ++i)
+        refresh();
+    // The frame after the end shows where the view came to rest; then nothing more.
+    EXPECT_LE(frames(), before + 8);
+    auto rest = frames();
+    refresh();
+    EXPECT_EQ(frames(), rest);
+    EXPECT_EQ(window->host()->pixels()->pixelAt(250, 250), (CGImage::Pixel { 0, 0, 255, 255 }));
+}
+
+TEST_F(DisplayTest, AWindowClosedDuringAnAnimationLetsItFinish)
+{
+    auto box = add(UIView::make(), { 0, 0, 100, 100 });
+    refresh();
+    bool finished = false;
+    UIView::animate(0.3, [&] { box->setAlpha(0); }, [&](bool) { finished = true; });
+    refresh();
+    synthesizer->closeWindow();
+    EXPECT_EQ(window->host(), nullptr);
+    for (int i = 0; i < 30; ++i)
+        refresh();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(UIWindowDisplay::shared().isIdle());
+}
+
+TEST_F(WindowFixture, TheScreenshotShowsTheWindowAtItsPixels)
+{
+    auto box = add(UIView::make(), { 100, 200, 40, 30 });
+    box->setBackgroundColor(UIColor::green());
+    auto image = window->screenshot();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 390u);
+    EXPECT_EQ(image->height(), 844u);
+    EXPECT_EQ(image->pixelAt(120, 215), (CGImage::Pixel { 0, 255, 0, 255 }));
+    EXPECT_EQ(image->pixelAt(99, 215), (CGImage::Pixel { 255, 255, 255, 255 }));
+}
+
+class Delegate : public UIApplicationDelegate {
+public:
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching(UIApplication&, const Value::Dictionary&) override
+    {
+        calls.push_back("launched");
+        window = UIWindow::make();
+        window->makeKeyAndVisible();
+        // Another thread asks the idle loop to close the window: the wait must wake for it.
+        std::thread([target = window] {
+            NSRunLoop::main()->perform([target] { UIEventSynthesizer(target).closeWindow(); });
+        }).detach();
+        return true;
+    }
+    void applicationWillTerminate(UIApplication&) override { calls.push_back("terminate"); }
+};
+
+TEST(UIApplicationMainTest, RunsUntilTheLastWindowClosesOnTheScreenItWasGiven)
+{
+    setenv("TAVIK_SCREEN", "320x568@3", 1);
+    auto delegate = std::make_shared<Delegate>();
+    std::string program = "app";
+    std::string option = "--screen";
+    std::string value = "400x700@2";
+    char* argv[] = { program.data(), option.data(), value.data(), nullptr };
+    EXPECT_EQ(UIApplicationMain(3, argv, delegate), 0);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "launched", "terminate" }));
+    // The command line wins over the environment.
+    EXPECT_EQ(UIScreen::main()->bounds(), (CGRect { 0, 0, 400, 700 }));
+    EXPECT_EQ(UIScreen::main()->scale(), 2);
+    EXPECT_TRUE(UIApplication::sharedApplication()->windows().empty());
+}
+
+TEST(UIScreenSettingTest, ReadsSizesAndScalesAndRefusesNonsense)
+{
+    struct Case {
+        const char* text;
+        std::optional<UIScreenSetting> expected;
+    };
+    const Case cases[] = {
+        { "390x844@2", UIScreenSetting { 390, 844, 2 } },
+        { "1024X768", UIScreenSetting { 1024, 768, 1 } },
+        { "375x667@2.5", UIScreenSetting { 375, 667, 2.5 } },
+        { "390x844@5", std::nullopt },
+        { "0x844", std::nullopt },
+        { "390x", std::nullopt },
+        { "x844@2", std::nullopt },
+        { "390 x 844", std::nullopt },
+        { "99999x10", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UIScreenSetting::parse(c.text), c.expected) << c.text;
+}
+
+}
