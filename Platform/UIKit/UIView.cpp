@@ -185,6 +185,7 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point, UIEvent* event)
 {
     if (!m_userInteractionEnabled || isHidden() || alpha() < 0.01 || !pointInside(point, event))
         return nullptr;
+    linkSubviewsAddedDuringConstruction();
     // A copy: a subview's hitTest may change the tree.
     auto children = m_subviews;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

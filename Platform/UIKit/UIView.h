@@ -194,12 +194,14 @@ private:
     void layoutSubtree();
     void propagateTintChange();
     void detachFromSuperview();
+    void linkSubviewsAddedDuringConstruction();
     void notifyWindowWillChange(UIWindow* newWindow);
     void notifyWindowDidChange();
 
     CALayerRef m_layer;
     std::weak_ptr<UIView> m_superview;
     std::vector<std::shared_ptr<UIView>> m_subviews;
+    bool m_hasUnlinkedSubviews { false };
     UIColorRef m_backgroundColor;
     UIColorRef m_tintColor;
     UIViewContentMode m_contentMode { UIViewContentMode::ScaleToFill };

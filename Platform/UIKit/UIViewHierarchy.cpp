@@ -12,6 +12,8 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
     std::shared_ptr<UIView> view = given;
     if (!view || view.get() == this || isDescendantOfView(view.get()))
         return;
+    linkSubviewsAddedDuringConstruction();
+    view->linkSubviewsAddedDuringConstruction();
     bool moving = view->superview().get() == this;
     if (moving) {
         auto found = std::find(m_subviews.begin(), m_subviews.end(), view);
@@ -38,6 +40,8 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
     if (moving)
         return;
     view->m_superview = weak_from_this();
+    if (view->m_superview.expired())
+        m_hasUnlinkedSubviews = true;
     view->didMoveToSuperview();
     if (oldWindow != newWindow)
         view->notifyWindowDidChange();
@@ -46,6 +50,22 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
         view->propagateTintChange();
     setNeedsLayout();
     view->setNeedsLayout();
+}
+
+// A subview added in a constructor, before a shared pointer owns its parent, cannot point back
+// to it yet; the link is made as soon as the parent is owned and used.
+void UIView::linkSubviewsAddedDuringConstruction()
+{
+    if (!m_hasUnlinkedSubviews)
+        return;
+    auto self = weak_from_this();
+    if (self.expired())
+        return;
+    m_hasUnlinkedSubviews = false;
+    for (auto& subview : m_subviews) {
+        if (subview->m_superview.expired())
+            subview->m_superview = self;
+    }
 }
 
 void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView* sibling)

@@ -177,8 +177,7 @@ TEST(UICollectionView, ScrollToItemCentresIt)
     Clock::setCurrent(nullptr);
 }
 
-// Fails: the taps entered through the input router never reach the list (not yet found why).
-TEST(UICollectionView, DISABLED_TappingAnItemSelectsItAndTheSelectionSurvivesReuse)
+TEST(UICollectionView, TappingAnItemSelectsItAndTheSelectionSurvivesReuse)
 {
     WindowDriver driver;
     Grid grid({ 0, 0, 390, 400 }, 1000, { 90, 90 });

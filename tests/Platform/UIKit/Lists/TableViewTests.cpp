@@ -86,8 +86,7 @@ TEST(UITableView, DequeueAndScrollToRow)
     EXPECT_DOUBLE_EQ(table->contentOffset().y, row.midY() - 240);
 }
 
-// Fails: the taps entered through the input router never reach the list (not yet found why).
-TEST(UITableView, DISABLED_TappingARowSelectsItAndDeselectsThePreviousOne)
+TEST(UITableView, TappingARowSelectsItAndDeselectsThePreviousOne)
 {
     WindowDriver driver;
     auto rows = std::make_shared<Rows>();
@@ -123,4 +122,15 @@ TEST(UITableViewCell, DefaultStylePlacesImageTextAndAccessory)
     EXPECT_EQ(text.minX(), image.maxX() + 16);
     EXPECT_LE(text.maxX(), cell->contentView()->frame().maxX());
     EXPECT_LT(cell->contentView()->frame().maxX(), 320 - 16 - 20);
+}
+
+// Cells add their subviews in their constructors; those subviews must still know their cell, or
+// hit testing and the responder chain stop at them.
+TEST(UITableViewCell, SubviewsAddedWhileConstructingKnowTheirCell)
+{
+    auto cell = UITableViewCell::make(UITableViewCellStyle::Default, "Cell");
+    auto holder = UIView::make({ 0, 0, 320, 44 });
+    holder->addSubview(cell);
+    EXPECT_EQ(cell->contentView()->superview(), cell);
+    EXPECT_EQ(cell->textLabel()->superview()->superview(), cell);
 }
