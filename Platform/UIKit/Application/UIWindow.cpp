@@ -148,18 +148,27 @@ void UIWindow::sendTouches(UIEvent& event)
                 continue;
             recognizer->handleTouches(phase, one, event);
         }
-        if (!touch->isDeliveredToView())
-            continue;
-        auto view = touch->view();
-        if (!view)
-            continue;
-        switch (phase) {
-        case UITouchPhase::Began: view->touchesBegan(one, &event); break;
-        case UITouchPhase::Moved:
-        case UITouchPhase::Stationary: view->touchesMoved(one, &event); break;
-        case UITouchPhase::Ended: view->touchesEnded(one, &event); break;
-        case UITouchPhase::Cancelled: view->touchesCancelled(one, &event); break;
-        }
+        deliverToView(*touch, phase, one, event);
+        // A recogniser may keep a lifted touch for its location; the touch lets go of its
+        // recognisers so that the two never hold each other.
+        if (phase == UITouchPhase::Ended || phase == UITouchPhase::Cancelled)
+            touch->setGestureRecognizers({});
+    }
+}
+
+void UIWindow::deliverToView(UITouch& touch, UITouchPhase phase, const UITouchSet& one, UIEvent& event)
+{
+    if (!touch.isDeliveredToView())
+        return;
+    auto view = touch.view();
+    if (!view)
+        return;
+    switch (phase) {
+    case UITouchPhase::Began: view->touchesBegan(one, &event); break;
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary: view->touchesMoved(one, &event); break;
+    case UITouchPhase::Ended: view->touchesEnded(one, &event); break;
+    case UITouchPhase::Cancelled: view->touchesCancelled(one, &event); break;
     }
 }
 

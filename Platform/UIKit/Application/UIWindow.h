@@ -54,6 +54,7 @@ public:
 
 private:
     void sendTouches(UIEvent& event);
+    void deliverToView(UITouch& touch, UITouchPhase phase, const UITouchSet& one, UIEvent& event);
     void sendPresses(UIEvent& event);
     void sendScroll(UIEvent& event);
     void layoutSubviews() override;
