@@ -8,10 +8,11 @@ namespace {
 
 std::mutex s_clockMutex;
 
+// Never destroyed: threads that outlive main (network, decoders) may still ask the time at exit.
 std::shared_ptr<Clock>& installedClock()
 {
-    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    return clock;
+    static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *clock;
 }
 
 std::mutex s_observersMutex;

@@ -121,7 +121,9 @@ public:
         CGPoint point = touch->locationInView(this);
         if (m_card->frame().contains(point) || (m_cancelGroup->superview() && m_cancelGroup->frame().contains(point)))
             return;
-        for (auto& action : alert->actions()) {
+        // A copy: choosing an action may change the alert's list.
+        auto actions = alert->actions();
+        for (auto& action : actions) {
             if (action->style() == UIAlertActionStyle::cancel) {
                 alert->selectAction(action);
                 return;
