@@ -14,13 +14,27 @@ namespace {
 constexpr double refreshFraction = 1e-6;
 constexpr double fireMargin = 1e-7;
 
+double& refreshRate()
+{
+    static double rate = CADisplayLink::displayFramesPerSecond;
+    return rate;
+}
+
 // The display refreshes on a fixed grid of the clock's time line, whenever a link starts.
 double lastRefreshAtOrBefore(double time)
 {
-    double rate = CADisplayLink::displayFramesPerSecond;
+    double rate = refreshRate();
     return std::floor(time * rate + refreshFraction) / rate;
 }
 
+}
+
+double CADisplayLink::displayRefreshRate() { return refreshRate(); }
+
+void CADisplayLink::setDisplayRefreshRate(double framesPerSecond)
+{
+    if (std::isfinite(framesPerSecond) && framesPerSecond > 0)
+        refreshRate() = framesPerSecond;
 }
 
 std::shared_ptr<CADisplayLink> CADisplayLink::make(Callback callback) { return std::make_shared<CADisplayLink>(std::move(callback)); }
@@ -33,7 +47,8 @@ CADisplayLink::CADisplayLink(Callback callback)
 
 double CADisplayLink::duration() const
 {
-    int rate = m_preferredFramesPerSecond > 0 ? std::min(m_preferredFramesPerSecond, displayFramesPerSecond) : displayFramesPerSecond;
+    double display = refreshRate();
+    double rate = m_preferredFramesPerSecond > 0 ? std::min<double>(m_preferredFramesPerSecond, display) : display;
     return 1.0 / rate;
 }
 

@@ -14,7 +14,13 @@ class NSTimer;
 class CADisplayLink : public std::enable_shared_from_this<CADisplayLink> {
 public:
     using Callback = std::function<void(CADisplayLink&)>;
+    // The rate assumed while the display's own is not known.
     static constexpr int displayFramesPerSecond = 60;
+    // The display's refresh rate: what the window system reported, else displayFramesPerSecond.
+    // A link takes a new rate the next time it is scheduled (started or resumed).
+    static double displayRefreshRate();
+    // Rates that are not finite and positive are ignored.
+    static void setDisplayRefreshRate(double framesPerSecond);
 
     static std::shared_ptr<CADisplayLink> make(Callback callback);
     explicit CADisplayLink(Callback callback);

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Shadows blurred at least this much (device pixels of standard deviation) are computed at half
+// resolution.
+constexpr double wideBlurSigma = 4;
+
 struct Pass {
     CARenderer::Values values;
     double time;
@@ -148,10 +152,15 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
         return;
 
-    auto width = static_cast<int>(device.width()), height = static_cast<int>(device.height());
+    // A wide blur keeps no detail finer than a few pixels: computed at half resolution it looks
+    // the same and costs a quarter.
+    int factor = sigma >= wideBlurSigma ? 2 : 1;
+    int width = (static_cast<int>(device.width()) + factor - 1) / factor;
+    int height = (static_cast<int>(device.height()) + factor - 1) / factor;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     {
         cairo_t* maskCairo = cairo_create(mask);
+        cairo_scale(maskCairo, 1.0 / factor, 1.0 / factor);
         cairo_translate(maskCairo, -device.minX(), -device.minY());
         cairo_matrix_t m;
         cairo_matrix_init(&m, ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx, ctm.ty);
@@ -169,7 +178,7 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     }
     cairo_surface_flush(mask);
     blurAlpha(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-        static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), sigma);
+        static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), sigma / factor);
     cairo_surface_mark_dirty(mask);
 
     const CGColorRef& color = shown.shadowColor();
@@ -178,7 +187,14 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, unit(color->red()), unit(color->green()), unit(color->blue()),
         unit(color->alpha()) * shown.shadowOpacity() * context.alpha());
-    cairo_mask_surface(cr, mask, device.minX() + offset.width, device.minY() + offset.height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+    cairo_matrix_t toMask;
+    cairo_matrix_init_scale(&toMask, 1.0 / factor, 1.0 / factor);
+    cairo_matrix_translate(&toMask, -(device.minX() + offset.width), -(device.minY() + offset.height));
+    cairo_pattern_set_matrix(pattern, &toMask);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }

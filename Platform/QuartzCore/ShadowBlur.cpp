@@ -19,23 +19,63 @@ void boxRadii(double sigma, int radii[3])
         radii[i] = ((i < m ? lower : upper) - 1) / 2;
 }
 
-// Box-averages `count` samples `step` bytes apart into the packed line `out`.
-void boxLine(const std::uint8_t* in, std::uint8_t* out, std::size_t count, std::size_t step, int radius)
+// Rounded averages of every sum a box of `window` samples can make: a table instead of a
+// division per pixel.
+std::vector<std::uint8_t> averages(int window)
 {
-    if (radius <= 0) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = in[i * step];
-        return;
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(255 * window + 1));
+    for (std::size_t sum = 0; sum < table.size(); ++sum)
+        table[sum] = static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) / static_cast<std::size_t>(window));
+    return table;
+}
+
+// Box-averages each row of the packed image `in` (samples outside count as 0) into `out`.
+void boxRows(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, int radius)
+{
+    auto table = averages(2 * radius + 1);
+    auto n = static_cast<long>(width);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = in + y * width;
+        std::uint8_t* result = out + y * width;
+        long sum = 0;
+        for (long i = 0; i <= radius && i < n; ++i)
+            sum += row[i];
+        for (long i = 0; i < n; ++i) {
+            result[i] = table[static_cast<std::size_t>(sum)];
+            if (i + radius + 1 < n)
+                sum += row[i + radius + 1];
+            if (i - radius >= 0)
+                sum -= row[i - radius];
+        }
     }
-    auto n = static_cast<long>(count);
-    auto at = [&](long i) -> int { return i < 0 || i >= n ? 0 : in[static_cast<std::size_t>(i) * step]; };
-    long sum = 0;
-    for (long i = -radius; i <= radius; ++i)
-        sum += at(i);
-    int window = 2 * radius + 1;
-    for (long i = 0; i < n; ++i) {
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((sum + window / 2) / window);
-        sum += at(i + radius + 1) - at(i - radius);
+}
+
+// Box-averages each column of the packed image `in` into `out`, a row at a time so that memory
+// is read in order.
+void boxColumns(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, int radius)
+{
+    auto table = averages(2 * radius + 1);
+    auto n = static_cast<long>(height);
+    std::vector<std::uint32_t> sums(width, 0);
+    for (long y = 0; y <= radius && y < n; ++y) {
+        const std::uint8_t* row = in + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            sums[x] += row[x];
+    }
+    for (long y = 0; y < n; ++y) {
+        std::uint8_t* result = out + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            result[x] = table[sums[x]];
+        if (y + radius + 1 < n) {
+            const std::uint8_t* entering = in + static_cast<std::size_t>(y + radius + 1) * width;
+            for (std::size_t x = 0; x < width; ++x)
+                sums[x] += entering[x];
+        }
+        if (y - radius >= 0) {
+            const std::uint8_t* leaving = in + static_cast<std::size_t>(y - radius) * width;
+            for (std::size_t x = 0; x < width; ++x)
+                sums[x] -= leaving[x];
+        }
     }
 }
 
@@ -47,17 +87,15 @@ void blurAlpha(std::uint8_t* pixels, std::size_t width, std::size_t height, std:
         return;
     int radii[3];
     boxRadii(sigma, radii);
-    std::vector<std::uint8_t> line(std::max(width, height));
+    std::vector<std::uint8_t> image(width * height), scratch(width * height);
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy(pixels + y * stride, pixels + y * stride + width, image.begin() + static_cast<long>(y * width));
     for (int pass = 0; pass < 3; ++pass) {
-        for (std::size_t y = 0; y < height; ++y) {
-            std::uint8_t* row = pixels + y * stride;
-            boxLine(row, line.data(), width, 1, radii[pass]);
-            std::copy(line.begin(), line.begin() + static_cast<long>(width), row);
-        }
-        for (std::size_t x = 0; x < width; ++x) {
-            boxLine(pixels + x, line.data(), height, stride, radii[pass]);
-            for (std::size_t y = 0; y < height; ++y)
-                pixels[y * stride + x] = line[y];
-        }
+        if (radii[pass] <= 0)
+            continue;
+        boxRows(image.data(), scratch.data(), width, height, radii[pass]);
+        boxColumns(scratch.data(), image.data(), width, height, radii[pass]);
     }
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy(image.begin() + static_cast<long>(y * width), image.begin() + static_cast<long>((y + 1) * width), pixels + y * stride);
 }

@@ -3,8 +3,6 @@
 #include "Foundation/Print.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UIStackView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +81,7 @@ LayoutItemRecord& LayoutEngine::record(LayoutItem& item)
     created->item = item.weakItem();
     item.setLayoutRecord(created);
     m_records.push_back(created);
+    m_fresh.push_back(created);
     return *created;
 }
 
@@ -134,6 +133,7 @@ bool LayoutEngine::activate(NSLayoutConstraint& constraint)
     addToSolver(constraint, entry);
     m_active.emplace(&constraint, std::move(entry));
     constraint.m_active = true;
+    firstOwner->layoutTreeDidChange();
     firstOwner->setNeedsLayout();
     if (auto parent = firstOwner->superview())
         parent->setNeedsLayout();
@@ -146,9 +146,11 @@ bool LayoutEngine::addToSolver(NSLayoutConstraint& constraint, Active& entry, bo
     auto second = constraint.secondItem();
     // Between a scroll view and what it contains, edges and centres are those of the content.
     auto contentSide = [&](const std::shared_ptr<LayoutItem>& item, const std::shared_ptr<LayoutItem>& other) {
-        auto* scrollView = dynamic_cast<UIScrollView*>(item.get());
+        if (!item->laysOutContentArea())
+            return false;
+        UIView* owner = item->layoutOwner();
         UIView* otherOwner = other ? other->layoutOwner() : nullptr;
-        return scrollView && otherOwner && otherOwner != scrollView && otherOwner->isDescendantOfView(scrollView);
+        return owner && otherOwner && otherOwner != owner && otherOwner->isDescendantOfView(owner);
     };
     auto expression = [&](const std::shared_ptr<LayoutItem>& item, NSLayoutAttribute attribute, bool content) -> Expression {
         LayoutItemRecord& r = record(*item);
@@ -182,9 +184,11 @@ bool LayoutEngine::addToSolver(NSLayoutConstraint& constraint, Active& entry, bo
     if (result != layout::Result::Ok) {
         if (reportFailure)
             print("NSLayoutConstraint: unable to satisfy, left out:", constraint.description(), layout::describe(result));
+        m_leftOut.insert(&constraint);
         return false;
     }
     entry.inSolver = made;
+    m_leftOut.erase(&constraint);
     return true;
 }
 
@@ -196,17 +200,34 @@ void LayoutEngine::deactivate(NSLayoutConstraint& constraint)
     if (found->second.inSolver)
         removeFromSolver(*found->second.inSolver);
     constraint.m_active = false;
+    for (auto& item : { constraint.firstItem(), constraint.secondItem() }) {
+        if (UIView* owner = item ? item->layoutOwner() : nullptr)
+            owner->layoutTreeDidChange();
+    }
     if (auto first = constraint.firstItem(); first && first->layoutOwner())
         first->layoutOwner()->setNeedsLayout();
     auto keep = std::move(found->second.constraint);
     bool wasInSolver = found->second.inSolver.has_value();
     m_active.erase(found);
-    // Required constraints left out for a conflict may fit now.
-    if (!wasInSolver)
-        return;
-    for (auto& [key, entry] : m_active) {
-        if (!entry.inSolver)
-            addToSolver(*entry.constraint, entry, false);
+    m_leftOut.erase(&constraint);
+    if (wasInSolver)
+        retryLeftOut();
+}
+
+// Required constraints left out for a conflict may fit once something they conflicted with went.
+void LayoutEngine::retryLeftOut()
+{
+    std::vector<const NSLayoutConstraint*> waiting(m_leftOut.begin(), m_leftOut.end());
+    for (auto* constraint : waiting) {
+        auto found = m_active.find(constraint);
+        if (found == m_active.end()) {
+            m_leftOut.erase(constraint);
+            continue;
+        }
+        if (addToSolver(*found->second.constraint, found->second, false)) {
+            if (auto first = constraint->firstItem(); first && first->layoutOwner())
+                first->layoutOwner()->layoutTreeDidChange();
+        }
     }
 }
 
@@ -218,8 +239,10 @@ void LayoutEngine::constantDidChange(NSLayoutConstraint& constraint)
     layout::Result result = m_solver.setConstant(*found->second.inSolver, -constraint.m_constant);
     if (result != layout::Result::Ok)
         print("NSLayoutConstraint: constant not applied:", constraint.description(), layout::describe(result));
-    if (auto first = constraint.firstItem(); first && first->layoutOwner())
+    if (auto first = constraint.firstItem(); first && first->layoutOwner()) {
+        first->layoutOwner()->layoutTreeDidChange();
         first->layoutOwner()->setNeedsLayout();
+    }
 }
 
 void LayoutEngine::priorityDidChange(NSLayoutConstraint& constraint)
@@ -231,11 +254,14 @@ void LayoutEngine::priorityDidChange(NSLayoutConstraint& constraint)
         removeFromSolver(*found->second.inSolver);
     found->second.inSolver.reset();
     addToSolver(constraint, found->second);
+    if (auto first = constraint.firstItem(); first && first->layoutOwner())
+        first->layoutOwner()->layoutTreeDidChange();
 }
 
 void LayoutEngine::removeSystemConstraints(LayoutItemRecord& record)
 {
     for (auto* list : { &record.pins, &record.intrinsic, &record.contentFloor }) {
+        m_loosened = m_loosened || !list->empty();
         for (auto& constraint : *list)
             removeFromSolver(constraint);
         list->clear();
@@ -257,6 +283,7 @@ void LayoutEngine::setPins(LayoutItemRecord& record, Anchoring anchoring, std::s
         record.pinValues = values;
         return;
     }
+    m_loosened = m_loosened || !record.pins.empty();
     for (auto& constraint : record.pins)
         removeFromSolver(constraint);
     record.pins.clear();
@@ -291,6 +318,7 @@ void LayoutEngine::setPins(LayoutItemRecord& record, Anchoring anchoring, std::s
 void LayoutEngine::reconcileIntrinsicSize(LayoutItemRecord& record, UIView& view, bool applies)
 {
     if (!applies) {
+        m_loosened = m_loosened || !record.intrinsic.empty();
         for (auto& constraint : record.intrinsic)
             removeFromSolver(constraint);
         record.intrinsic.clear();
@@ -300,6 +328,7 @@ void LayoutEngine::reconcileIntrinsicSize(LayoutItemRecord& record, UIView& view
     if (!record.intrinsicDirty)
         return;
     record.intrinsicDirty = false;
+    m_loosened = m_loosened || !record.intrinsic.empty();
     for (auto& constraint : record.intrinsic)
         removeFromSolver(constraint);
     record.intrinsic.clear();
@@ -381,11 +410,10 @@ UIEdgeInsets LayoutEngine::insetsFromSolution(UIView& view)
         std::max(0.0, right - safeRight) };
 }
 
-bool LayoutEngine::refreshSafeAreas()
+bool LayoutEngine::refreshSafeAreas(const std::vector<std::shared_ptr<LayoutItemRecord>>& records)
 {
     bool changed = false;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        auto record = m_records[i];
+    for (auto& record : records) {
         if (record->anchoring != Anchoring::SafeArea)
             continue;
         auto item = record->item.lock();
@@ -419,21 +447,16 @@ void LayoutEngine::dropInvalidConstraints()
         deactivate(*constraint);
 }
 
-void LayoutEngine::markMovedViews()
+void LayoutEngine::markMovedViews(const std::vector<std::shared_ptr<LayoutItemRecord>>& records)
 {
-    for (auto& record : m_records) {
+    for (auto& record : records) {
         auto item = record->item.lock();
-        auto* view = dynamic_cast<UIView*>(item.get());
-        if (!view)
+        if (!item)
             continue;
-        if (record->contentWidth) {
-            if (auto* scrollView = dynamic_cast<UIScrollView*>(view)) {
-                CGSize size { toPixels(record->contentWidth->value()), toPixels(record->contentHeight->value()) };
-                if (scrollView->contentSize() != size)
-                    scrollView->setContentSize(size);
-            }
-        }
-        if (record->anchoring != Anchoring::Free)
+        if (record->contentWidth)
+            item->contentAreaSizeWasSolved({ toPixels(record->contentWidth->value()), toPixels(record->contentHeight->value()) });
+        auto* view = dynamic_cast<UIView*>(item.get());
+        if (!view || record->anchoring != Anchoring::Free)
             continue;
         auto solved = solvedFrame(*view);
         if (solved && !sameRect(*solved, untransformedFrame(*view)))
@@ -441,46 +464,96 @@ void LayoutEngine::markMovedViews()
     }
 }
 
-void LayoutEngine::solve(UIView&)
+void LayoutEngine::sweepDepartedItems()
 {
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        auto item = m_records[i]->item.lock();
-        if (auto* stack = dynamic_cast<UIStackView*>(item.get()))
-            stack->updateArrangementIfVisibilityChanged();
-    }
-    // Constraints between trees that came apart go before the engine pins the new roots.
-    bool structureChanged = false;
+    if (LayoutItem::departedItemsWithRecords() == m_departedSeen)
+        return;
+    m_departedSeen = LayoutItem::departedItemsWithRecords();
     for (auto& record : m_records) {
-        auto item = record->item.lock();
-        if (!item) {
+        if (record->item.expired())
             removeSystemConstraints(*record);
-            structureChanged = true;
-            continue;
-        }
-        // What the item hangs from: a view's superview, a guide's owning view.
-        std::shared_ptr<LayoutItem> parent;
-        if (auto* view = dynamic_cast<UIView*>(item.get()))
-            parent = view->superview();
-        else if (auto* guide = dynamic_cast<UILayoutGuide*>(item.get()))
-            parent = guide->owningView();
-        if (!record->everReconciled || record->lastSuperview.lock() != parent) {
-            record->everReconciled = true;
-            record->lastSuperview = parent;
-            structureChanged = true;
-        }
     }
     std::erase_if(m_records, [](const auto& record) { return record->item.expired(); });
-    if (structureChanged)
-        dropInvalidConstraints();
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        auto record = m_records[i];
-        if (auto item = record->item.lock())
-            reconcile(*record, *item);
+    std::erase_if(m_fresh, [](const auto& record) { return record->item.expired(); });
+    // Their constraints go with them.
+    m_structureSeen = ~std::size_t { 0 };
+}
+
+// The records of one tree, parents before children, a view's guides after it.
+std::vector<std::shared_ptr<LayoutItemRecord>> LayoutEngine::treeRecords(UIView& root)
+{
+    std::vector<std::shared_ptr<LayoutItemRecord>> records;
+    std::vector<UIView*> pending { &root };
+    while (!pending.empty()) {
+        UIView* view = pending.back();
+        pending.pop_back();
+        if (auto& own = view->layoutRecord())
+            records.push_back(own);
+        for (auto& guide : view->layoutGuides()) {
+            if (auto& guideRecord = guide->layoutRecord())
+                records.push_back(guideRecord);
+        }
+        auto& children = view->subviews();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(child->get());
     }
+    return records;
+}
+
+void LayoutEngine::solve(UIView& view)
+{
+    UIView* root = rootOf(&view);
+    sweepDepartedItems();
+    if (!root->layoutTreeChanged() && m_fresh.empty())
+        return;
+    // Views that derive constraints from their state update them first.
+    for (auto& record : treeRecords(*root)) {
+        if (auto item = record->item.lock(); auto* owned = dynamic_cast<UIView*>(item.get()))
+            owned->layoutEngineWillSolve();
+    }
+    root->clearLayoutTreeChange();
+    // Constraints between trees that came apart go before the engine pins the new roots.
+    if (m_structureSeen != UIView::layoutStructureGeneration()) {
+        m_structureSeen = UIView::layoutStructureGeneration();
+        dropInvalidConstraints();
+    }
+    std::size_t pass = ++m_passes;
+    auto records = treeRecords(*root);
+    for (auto& record : records)
+        record->listedInPass = pass;
+    // Reconciling a view makes its superview's record; records made here or since the last pass
+    // (items of other trees too) are reconciled as well.
+    m_loosened = false;
+    auto reconcileAll = [&](std::vector<std::shared_ptr<LayoutItemRecord>>& list) {
+        for (auto& record : list) {
+            if (record->reconciledInPass == pass)
+                continue;
+            record->reconciledInPass = pass;
+            if (auto item = record->item.lock())
+                reconcile(*record, *item);
+        }
+    };
+    reconcileAll(records);
+    while (!m_fresh.empty()) {
+        auto fresh = std::move(m_fresh);
+        m_fresh.clear();
+        reconcileAll(fresh);
+        for (auto& record : fresh) {
+            auto item = record->item.lock();
+            if (record->listedInPass != pass && item && item->layoutOwner() && rootOf(item->layoutOwner()) == root) {
+                record->listedInPass = pass;
+                records.push_back(record);
+            }
+        }
+    }
+    if (m_loosened && !m_leftOut.empty())
+        retryLeftOut();
+    // Retried constraints mark their trees, this one included: it is solved now.
+    root->clearLayoutTreeChange();
     m_solver.updateVariables();
-    for (int round = 0; round < 4 && refreshSafeAreas(); ++round)
+    for (int round = 0; round < 4 && refreshSafeAreas(records); ++round)
         m_solver.updateVariables();
-    markMovedViews();
+    markMovedViews(records);
 }
 
 std::optional<CGRect> LayoutEngine::solvedFrame(UIView& view)

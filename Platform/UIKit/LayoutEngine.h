@@ -9,15 +9,15 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-class UIScrollView;
-
 // Auto Layout for every view tree of the process: one solver holds the active constraints of all
-// trees, which are independent systems in it. A layout pass first brings the engine's own
-// constraints up to date with the trees (superviews, frames of views without Auto Layout, intrinsic
-// sizes, safe areas), reads the solution and marks the superviews of views that move; their
-// layoutSubviews then writes the frames, before the code of any override that follows it.
+// trees, which are independent systems in it. A layout pass on a tree that changed since its last
+// pass (its root carries the mark) brings the engine's own constraints for that tree up to date
+// (superviews, frames of views without Auto Layout, intrinsic sizes, safe areas), reads the
+// solution and marks the superviews of views that move; their layoutSubviews then writes the
+// frames, before the code of any override that follows it. Other trees are left for their passes.
 class LayoutEngine final : public UIViewLayoutEngine {
 public:
     // The engine, installed as the views' layout engine.
@@ -56,15 +56,27 @@ private:
     void setPins(LayoutItemRecord& record, LayoutItemRecord::Anchoring anchoring, std::shared_ptr<LayoutItemRecord> to,
         const std::array<double, 4>& values);
     void removeSystemConstraints(LayoutItemRecord& record);
-    bool refreshSafeAreas();
+    bool refreshSafeAreas(const std::vector<std::shared_ptr<LayoutItemRecord>>& records);
     UIEdgeInsets insetsFromSolution(UIView& view);
     void dropInvalidConstraints();
-    void markMovedViews();
+    void markMovedViews(const std::vector<std::shared_ptr<LayoutItemRecord>>& records);
+    void retryLeftOut();
+    void sweepDepartedItems();
+    static std::vector<std::shared_ptr<LayoutItemRecord>> treeRecords(UIView& root);
     layout::Variable& contentVariable(LayoutItemRecord& record, bool horizontal);
     void removeFromSolver(const layout::Constraint& constraint);
     void addSystemConstraint(std::vector<layout::Constraint>& into, const layout::Constraint& constraint);
 
     layout::Solver m_solver;
     std::vector<std::shared_ptr<LayoutItemRecord>> m_records;
+    // Records made since the last pass, not yet reconciled.
+    std::vector<std::shared_ptr<LayoutItemRecord>> m_fresh;
     std::unordered_map<const NSLayoutConstraint*, Active> m_active;
+    // Active constraints the solver refused for a conflict.
+    std::unordered_set<const NSLayoutConstraint*> m_leftOut;
+    std::size_t m_departedSeen { 0 };
+    std::size_t m_passes { 0 };
+    std::size_t m_structureSeen { ~std::size_t { 0 } };
+    // Some of the engine's own constraints went during this pass.
+    bool m_loosened { false };
 };

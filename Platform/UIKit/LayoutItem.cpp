@@ -3,6 +3,12 @@
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIView.h"
 
+LayoutItem::~LayoutItem()
+{
+    if (m_layoutRecord)
+        ++s_departedWithRecords;
+}
+
 std::weak_ptr<LayoutItem> LayoutItem::weakItem()
 {
     if (auto* view = dynamic_cast<UIView*>(this))

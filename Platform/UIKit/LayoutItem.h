@@ -1,7 +1,9 @@
 #pragma once
 
 #include "UIKit/NSLayoutAnchor.h"
+#include "UIKit/UIGeometry.h"
 
+#include <cstddef>
 #include <memory>
 
 class UIView;
@@ -11,7 +13,7 @@ struct LayoutItemRecord;
 // item's variables in a record that lives as long as the item does.
 class LayoutItem {
 public:
-    virtual ~LayoutItem() = default;
+    virtual ~LayoutItem();
 
     NSLayoutXAxisAnchor leadingAnchor() { return { weakItem(), NSLayoutAttribute::Leading }; }
     NSLayoutXAxisAnchor trailingAnchor() { return { weakItem(), NSLayoutAttribute::Trailing }; }
@@ -31,6 +33,17 @@ public:
     const std::shared_ptr<LayoutItemRecord>& layoutRecord() const { return m_layoutRecord; }
     void setLayoutRecord(std::shared_ptr<LayoutItemRecord> record) { m_layoutRecord = std::move(record); }
 
+    // True for an item whose edges, seen from items inside it, are those of a content area of
+    // its own (a scroll view's content) rather than its own rectangle.
+    virtual bool laysOutContentArea() const { return false; }
+    // The size the constraints give that content area, after each pass that solves it.
+    virtual void contentAreaSizeWasSolved(CGSize size) { (void)size; }
+
+    // Items gone while the layout engine still held a record for them; the engine sweeps those
+    // records when this count moves.
+    static std::size_t departedItemsWithRecords() { return s_departedWithRecords; }
+
 private:
+    static inline std::size_t s_departedWithRecords = 0;
     std::shared_ptr<LayoutItemRecord> m_layoutRecord;
 };

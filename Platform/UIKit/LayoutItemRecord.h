@@ -4,6 +4,7 @@
 #include "LayoutSolver/Variable.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,7 @@ struct LayoutItemRecord {
     std::optional<layout::Variable> contentHeight;
     std::vector<layout::Constraint> contentFloor;
 
-    std::weak_ptr<LayoutItem> lastSuperview;
-    bool everReconciled { false };
+    // The layout pass that last reconciled the record and the one that last listed it in its tree.
+    std::size_t reconciledInPass { 0 };
+    std::size_t listedInPass { 0 };
 };

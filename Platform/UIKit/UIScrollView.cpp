@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSTimer.h"
+#include "QuartzCore/CADisplayLink.h"
 #include "UIKit/Gestures/UIPanGestureRecognizer.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double frameInterval = 1.0 / 60;
 // Deceleration ends when the content is this close to where it comes to rest.
 constexpr double restDistance = 0.5;
 
@@ -149,6 +149,12 @@ void UIScrollView::setContentSize(CGSize size)
     m_contentSize = { std::max<CGFloat>(size.width, 0), std::max<CGFloat>(size.height, 0) };
 }
 
+void UIScrollView::contentAreaSizeWasSolved(CGSize size)
+{
+    if (size != m_contentSize)
+        setContentSize(size);
+}
+
 void UIScrollView::setContentInset(const UIEdgeInsets& insets)
 {
     if (std::isfinite(insets.top) && std::isfinite(insets.left) && std::isfinite(insets.bottom) && std::isfinite(insets.right))
@@ -223,7 +229,8 @@ void UIScrollView::startMotion(Motion motion, CGPoint target)
     m_motionTarget = target;
     m_motionStartTime = Clock::seconds();
     std::weak_ptr<UIView> weakSelf = weak_from_this();
-    m_timer = NSTimer::scheduledTimer(frameInterval, true, [weakSelf](NSTimer& timer) {
+    // A step each refresh of the display.
+    m_timer = NSTimer::scheduledTimer(1.0 / CADisplayLink::displayRefreshRate(), true, [weakSelf](NSTimer& timer) {
         auto self = std::static_pointer_cast<UIScrollView>(weakSelf.lock());
         if (!self) {
             timer.invalidate();

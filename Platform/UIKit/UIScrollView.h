@@ -29,6 +29,10 @@ public:
 
     CGSize contentSize() const { return m_contentSize; }
     void setContentSize(CGSize size);
+    // Constraints between the scroll view and views inside it place them in the content, whose
+    // size they give.
+    bool laysOutContentArea() const override { return true; }
+    void contentAreaSizeWasSolved(CGSize size) override;
     UIEdgeInsets contentInset() const { return m_contentInset; }
     void setContentInset(const UIEdgeInsets& insets);
     // The offsets at which the content, with its insets, meets the bounds' edges.

@@ -126,7 +126,7 @@ std::vector<bool> UIStackView::visibility() const
     return shown;
 }
 
-void UIStackView::updateArrangementIfVisibilityChanged()
+void UIStackView::layoutEngineWillSolve()
 {
     if (visibility() != m_arrangedVisibility)
         rearrange();

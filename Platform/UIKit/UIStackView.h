@@ -45,8 +45,8 @@ public:
     UIStackViewDistribution distribution() const { return m_distribution; }
     void setDistribution(UIStackViewDistribution distribution);
 
-    // For the layout engine, before it solves: hiding a view is seen here.
-    void updateArrangementIfVisibilityChanged();
+    // Hiding an arranged view is seen here, before the layout engine solves.
+    void layoutEngineWillSolve() override;
 
     void willRemoveSubview(UIView* subview) override;
 

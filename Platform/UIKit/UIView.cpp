@@ -3,6 +3,7 @@
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Gestures/UIGestureRecognizer.h"
+#include "UIKit/LayoutItemRecord.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewAnimation.h"
@@ -64,6 +65,7 @@ void UIView::setFrame(const CGRect& frame)
 {
     CGSize oldSize = bounds().size;
     m_layer->setFrame(frame);
+    placementDidChange();
     boundsSizeMayHaveChanged(oldSize);
 }
 
@@ -74,10 +76,42 @@ void UIView::setBounds(const CGRect& bounds)
     boundsSizeMayHaveChanged(oldSize);
 }
 
+void UIView::setCenter(CGPoint center)
+{
+    m_layer->setPosition(center);
+    placementDidChange();
+}
+
+void UIView::setHidden(bool hidden)
+{
+    bool changed = hidden != isHidden();
+    m_layer->setHidden(hidden);
+    if (changed && layoutRecord())
+        layoutTreeDidChange();
+}
+
+void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool value)
+{
+    if (value == m_translatesAutoresizingMask)
+        return;
+    m_translatesAutoresizingMask = value;
+    if (layoutRecord())
+        layoutTreeDidChange();
+}
+
+// The layout engine reads where a view stands only for views it does not place itself.
+void UIView::placementDidChange()
+{
+    auto& record = layoutRecord();
+    if (record && record->anchoring != LayoutItemRecord::Anchoring::Free)
+        layoutTreeDidChange();
+}
+
 void UIView::boundsSizeMayHaveChanged(CGSize oldSize)
 {
     if (bounds().size == oldSize)
         return;
+    placementDidChange();
     setNeedsLayout();
     if (m_contentMode == UIViewContentMode::Redraw)
         m_layer->setNeedsDisplay();

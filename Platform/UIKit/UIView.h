@@ -74,7 +74,7 @@ public:
     CGRect bounds() const { return m_layer->bounds(); }
     void setBounds(const CGRect& bounds);
     CGPoint center() const { return m_layer->position(); }
-    void setCenter(CGPoint center) { m_layer->setPosition(center); }
+    void setCenter(CGPoint center);
     CGAffineTransform transform() const { return m_layer->affineTransform(); }
     void setTransform(const CGAffineTransform& transform) { m_layer->setAffineTransform(transform); }
 
@@ -84,7 +84,7 @@ public:
     CGFloat alpha() const { return m_layer->opacity(); }
     void setAlpha(CGFloat alpha) { m_layer->setOpacity(alpha); }
     bool isHidden() const { return m_layer->isHidden(); }
-    void setHidden(bool hidden) { m_layer->setHidden(hidden); }
+    void setHidden(bool hidden);
     bool clipsToBounds() const { return m_layer->masksToBounds(); }
     void setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
     UIViewContentMode contentMode() const { return m_contentMode; }
@@ -147,7 +147,7 @@ public:
     virtual CGSize intrinsicContentSize() const { return { noIntrinsicMetric, noIntrinsicMetric }; }
     void invalidateIntrinsicContentSize();
     bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesAutoresizingMask; }
-    void setTranslatesAutoresizingMaskIntoConstraints(bool value) { m_translatesAutoresizingMask = value; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool value);
     static void setLayoutEngine(std::shared_ptr<UIViewLayoutEngine> engine);
     static UIViewLayoutEngine* layoutEngine();
 
@@ -191,6 +191,7 @@ protected:
 
 private:
     void boundsSizeMayHaveChanged(CGSize oldSize);
+    void placementDidChange();
     void layoutSubtree();
     void propagateTintChange();
     void detachFromSuperview();

@@ -1,6 +1,7 @@
 #include "UIKit/UIViewAutoLayout.h"
 
 #include "UIKit/LayoutEngine.h"
+#include "UIKit/LayoutItemRecord.h"
 #include "UIKit/UIView.h"
 
 #include <algorithm>
@@ -31,8 +32,18 @@ void UIViewAutoLayout::setContentCompressionResistancePriority(UILayoutPriority 
 
 void UIViewAutoLayout::intrinsicContentSizeDidChange()
 {
-    if (auto& record = layoutRecord())
+    if (auto& record = layoutRecord()) {
         record->intrinsicDirty = true;
+        layoutTreeDidChange();
+    }
+}
+
+void UIViewAutoLayout::layoutTreeDidChange()
+{
+    UIView* view = static_cast<UIView*>(this);
+    while (auto parent = view->superview())
+        view = parent.get();
+    view->m_layoutTreeChanged = true;
 }
 
 std::shared_ptr<UILayoutGuide> UIViewAutoLayout::safeAreaLayoutGuide()
@@ -58,6 +69,7 @@ UIEdgeInsets UIViewAutoLayout::safeAreaInsets()
 void UIViewAutoLayout::setHostSafeAreaInsets(std::optional<UIEdgeInsets> insets)
 {
     m_hostSafeAreaInsets = insets;
+    layoutTreeDidChange();
     static_cast<UIView*>(this)->setNeedsLayout();
 }
 
@@ -69,6 +81,8 @@ void UIViewAutoLayout::addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guid
         previous->removeLayoutGuide(guide.get());
     guide->setOwningView(static_cast<UIView*>(this)->shared_from_this());
     m_layoutGuides.push_back(guide);
+    layoutStructureDidChange();
+    layoutTreeDidChange();
 }
 
 void UIViewAutoLayout::removeLayoutGuide(const UILayoutGuide* guide)
@@ -78,4 +92,6 @@ void UIViewAutoLayout::removeLayoutGuide(const UILayoutGuide* guide)
         return;
     (*found)->setOwningView(nullptr);
     m_layoutGuides.erase(found);
+    layoutStructureDidChange();
+    layoutTreeDidChange();
 }

@@ -33,6 +33,21 @@ public:
     // For the layout engine: the intrinsic size or a priority changed.
     void intrinsicContentSizeDidChange();
 
+    // Something the layout engine reads of this tree changed (a constraint, a view without Auto
+    // Layout moved, a superview, a visibility): the next pass solves the tree again. The mark is
+    // kept by the tree's root; a pass on a tree without it does nothing.
+    void layoutTreeDidChange();
+    bool layoutTreeChanged() const { return m_layoutTreeChanged; }
+    void clearLayoutTreeChange() { m_layoutTreeChanged = false; }
+    // Views moved between trees since the start: constraints between trees that came apart go
+    // at the next pass.
+    static std::size_t layoutStructureGeneration() { return s_structureGeneration; }
+    static void layoutStructureDidChange() { ++s_structureGeneration; }
+
+    // Called on the views of a tree before the layout engine solves it; a view that derives
+    // constraints from its state (a stack view from its arranged views' visibility) updates them.
+    virtual void layoutEngineWillSolve() { }
+
 private:
     static int index(UILayoutConstraintAxis axis) { return axis == UILayoutConstraintAxis::Horizontal ? 0 : 1; }
 
@@ -41,4 +56,6 @@ private:
     std::optional<UIEdgeInsets> m_hostSafeAreaInsets;
     std::shared_ptr<UILayoutGuide> m_safeAreaGuide;
     std::vector<std::shared_ptr<UILayoutGuide>> m_layoutGuides;
+    bool m_layoutTreeChanged { true };
+    static inline std::size_t s_structureGeneration = 0;
 };

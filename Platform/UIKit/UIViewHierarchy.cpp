@@ -42,6 +42,8 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& given, std::size_t ind
     view->m_superview = weak_from_this();
     if (view->m_superview.expired())
         m_hasUnlinkedSubviews = true;
+    layoutStructureDidChange();
+    layoutTreeDidChange();
     view->didMoveToSuperview();
     if (oldWindow != newWindow)
         view->notifyWindowDidChange();
@@ -94,6 +96,9 @@ void UIView::detachFromSuperview()
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; }), siblings.end());
     m_layer->removeFromSuperlayer();
     m_superview.reset();
+    layoutStructureDidChange();
+    parent->layoutTreeDidChange();
+    layoutTreeDidChange();
     parent->setNeedsLayout();
 }
 

@@ -7,6 +7,7 @@
 #include "UIKit/Application/UIWindowHost.h"
 #include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIPasteboard.h"
 
 #include <SDL.h>
 
@@ -82,6 +83,17 @@ bool SDLEventSource::startVideo()
             return false;
         auto& source = shared();
         source.m_wakeEventType = SDL_RegisterEvents(1);
+        UIPasteboard::setSystemClipboard(UIPasteboard::SystemClipboard {
+            []() -> std::optional<std::string> {
+                if (!SDL_HasClipboardText())
+                    return std::nullopt;
+                char* text = SDL_GetClipboardText();
+                std::string copied = text ? text : "";
+                SDL_free(text);
+                return copied;
+            },
+            [](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+        });
         NSRunLoop::main()->setSource(sharedSource());
         return true;
     }();

@@ -1,7 +1,9 @@
 #include "UIKit/Application/UIWindowHost.h"
 
 #include "Foundation/Clock.h"
+#include "QuartzCore/CADisplayLink.h"
 #include "QuartzCore/CARenderer.h"
+#include "UIKit/Application/DisplayRefreshRate.h"
 #include "UIKit/Application/SDLEventSource.h"
 #include "UIKit/Application/UIWindow.h"
 
@@ -78,6 +80,10 @@ std::unique_ptr<UIWindowHost> UIWindowHost::open(UIWindow& window)
         return nullptr;
     int pixelWidth = width, pixelHeight = height;
     SDL_GetWindowSizeInPixels(native->window, &pixelWidth, &pixelHeight);
+    SDL_DisplayMode mode {};
+    int display = SDL_GetWindowDisplayIndex(native->window);
+    bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    CADisplayLink::setDisplayRefreshRate(displayRefreshRateFromReport(known ? mode.refresh_rate : 0));
     std::unique_ptr<UIWindowHost> host(new UIWindowHost(std::move(native)));
     host->m_windowID = SDL_GetWindowID(host->m_native->window);
     host->m_unitsPerPoint = width / points.width;

@@ -21,18 +21,14 @@ UISlider::UISlider(const CGRect& frame)
     m_thumb->setShadowRadius(3);
     m_thumb->setBorderWidth(0.5);
     m_thumb->setBorderColor(CGColor::makeGray(0, 0.08));
-    // The parts follow the finger at once; only view animations move them smoothly.
-    std::map<std::string, std::shared_ptr<CAAnimation>> still { { "position", nullptr }, { "bounds", nullptr },
-        { "backgroundColor", nullptr } };
-    for (auto& part : { m_maximumTrack, m_minimumTrack, m_thumb })
-        part->setActions(still);
+    holdPartsStill(true);
     layer()->addSublayer(m_maximumTrack);
     layer()->addSublayer(m_minimumTrack);
     layer()->addSublayer(m_thumb);
     updateLayers();
 }
 
-void UISlider::setValue(float value, bool)
+void UISlider::setValue(float value, bool animated)
 {
     if (!std::isfinite(value))
         return;
@@ -40,7 +36,22 @@ void UISlider::setValue(float value, bool)
     if (clamped == m_value)
         return;
     m_value = clamped;
-    setNeedsLayout();
+    if (!animated) {
+        setNeedsLayout();
+        return;
+    }
+    holdPartsStill(false);
+    UIView::animate(valueAnimationDuration, [this] { placeParts(); });
+    holdPartsStill(true);
+}
+
+// The parts follow the finger at once; they glide only for an animated value.
+void UISlider::holdPartsStill(bool still)
+{
+    static const std::map<std::string, std::shared_ptr<CAAnimation>> none { { "position", nullptr }, { "bounds", nullptr },
+        { "backgroundColor", nullptr } };
+    for (auto& part : { m_maximumTrack, m_minimumTrack, m_thumb })
+        part->setActions(still ? none : std::map<std::string, std::shared_ptr<CAAnimation>> {});
 }
 
 void UISlider::setMinimumValue(float value)
@@ -106,6 +117,11 @@ CGRect UISlider::thumbRectForBounds(const CGRect& bounds, const CGRect& track, f
 void UISlider::layoutSubviews()
 {
     UIControl::layoutSubviews();
+    placeParts();
+}
+
+void UISlider::placeParts()
+{
     CGRect track = trackRectForBounds(bounds());
     CGRect thumb = thumbRectForBounds(bounds(), track, m_value);
     CGFloat split = thumb.midX();

@@ -12,9 +12,10 @@ public:
     explicit UISlider(const CGRect& frame = {});
 
     float value() const { return m_value; }
-    // Clamped to the range; sends no event, as on the platform. The thumb moves at once, also
-    // when `animated`.
+    // Clamped to the range; sends no event, as on the platform. The value changes at once; when
+    // `animated` the thumb and tracks glide to it over valueAnimationDuration on the clock.
     void setValue(float value, bool animated = false);
+    static constexpr double valueAnimationDuration = 0.25;
     float minimumValue() const { return m_minimum; }
     void setMinimumValue(float value);
     float maximumValue() const { return m_maximum; }
@@ -51,6 +52,8 @@ public:
 
 private:
     void updateLayers();
+    void placeParts();
+    void holdPartsStill(bool still);
     float valueAt(CGFloat thumbOriginX) const;
 
     float m_value { 0 };

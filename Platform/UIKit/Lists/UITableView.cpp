@@ -495,6 +495,20 @@ UIViewRef UITableView::makeSectionView(long section, bool header)
     return view;
 }
 
+// A plain table's header stays at the top of the visible area while its section scrolls under
+// it, until the end of the section's rows pushes it up. True when it left its own place.
+bool UITableView::pinHeader(long index, CGRect& rect)
+{
+    const auto& section = (*m_sections)[static_cast<std::size_t>(index)];
+    CGFloat top = bounds().minY() + contentInset().top;
+    CGFloat lowest = section.bottom - section.footer - rect.height();
+    CGFloat y = std::max(rect.minY(), std::min(top, lowest));
+    if (y == rect.minY())
+        return false;
+    rect.origin.y = y;
+    return true;
+}
+
 void UITableView::showSectionViews()
 {
     CGRect visible = bounds();
@@ -502,6 +516,7 @@ void UITableView::showSectionViews()
     for (long index = 0; index < static_cast<long>(m_sections->size()); ++index) {
         for (bool header : { true, false }) {
             CGRect rect = header ? rectForHeaderInSection(index) : rectForFooterInSection(index);
+            bool pinned = header && m_style == UITableViewStyle::Plain && pinHeader(index, rect);
             if (rect.height() <= 0 || !rect.intersects(visible))
                 continue;
             long key = index * 2 + (header ? 0 : 1);
@@ -521,6 +536,8 @@ void UITableView::showSectionViews()
                     label->setFrame({ textInset, y, std::max<CGFloat>(0, rect.width() - 2 * textInset), labelHeight });
                 }
             });
+            if (pinned)
+                bringSubviewToFront(view.get());
             kept[key] = view;
         }
     }

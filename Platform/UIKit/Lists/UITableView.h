@@ -113,6 +113,7 @@ private:
     void recycleCell(const NSIndexPath& indexPath, const UITableViewCellRef& cell);
     void showRows();
     void showSectionViews();
+    bool pinHeader(long index, CGRect& rect);
     UIViewRef makeSectionView(long section, bool header);
     void setRowSelected(const NSIndexPath& indexPath, bool selected);
     void userSelect(const NSIndexPath& indexPath);

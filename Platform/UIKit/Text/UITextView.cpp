@@ -4,6 +4,7 @@
 #include "UIKit/Text/TextAttributes.h"
 #include "UIKit/Text/TextKeyMapping.h"
 #include "UIKit/Events/UITouch.h"
+#include "UIKit/Gestures/UIPanGestureRecognizer.h"
 #include "UIKit/Text/TextBoundaries.h"
 #include "UIKit/UIGraphics.h"
 
@@ -270,6 +271,13 @@ void UITextView::touchesMoved(const UITouchSet& touches, UIEvent*)
 }
 
 void UITextView::touchesEnded(const UITouchSet&, UIEvent*) { }
+
+bool UITextView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    if (m_editing && &recognizer == panGestureRecognizer().get())
+        return false;
+    return UIScrollView::gestureRecognizerShouldBegin(recognizer);
+}
 
 void UITextView::pressesBegan(const UIKey& key, UIEvent* event)
 {

@@ -79,6 +79,9 @@ public:
 
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    // The mouse is the finger: in text being edited a drag selects, as on a desktop, and the
+    // wheel scrolls; other text scrolls with a drag.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void pressesBegan(const UIKey& key, UIEvent* event) override;
 

@@ -445,3 +445,24 @@ TEST(AutoLayout, GuidesSpaceViewsWithoutViews)
     EXPECT_EQ(gap->layoutFrame().origin.x, 120);
     EXPECT_EQ(gap->layoutFrame().size.width, 60);
 }
+
+TEST(AutoLayout, AViewLaidOutAloneFollowsItsNewParentsConstraints)
+{
+    auto lone = UIView::make({ 0, 0, 50, 50 });
+    lone->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto badge = constrainedView(lone);
+    NSLayoutConstraint::activateConstraints({ badge->leadingAnchor().constraintEqualTo(lone->leadingAnchor(), 5),
+        badge->topAnchor().constraintEqualTo(lone->topAnchor(), 5), badge->widthAnchor().constraintEqualTo(lone->widthAnchor(), 0.5),
+        badge->heightAnchor().constraintEqualToConstant(10) });
+    lone->layoutIfNeeded();
+    EXPECT_EQ(badge->frame(), (CGRect { 5, 5, 25, 10 }));
+
+    auto parent = UIView::make({ 0, 0, 300, 200 });
+    parent->addSubview(lone);
+    NSLayoutConstraint::activateConstraints({ lone->leadingAnchor().constraintEqualTo(parent->leadingAnchor(), 20),
+        lone->topAnchor().constraintEqualTo(parent->topAnchor(), 30), lone->widthAnchor().constraintEqualToConstant(120),
+        lone->heightAnchor().constraintEqualTo(parent->heightAnchor(), 0.5) });
+    parent->layoutIfNeeded();
+    EXPECT_EQ(lone->frame(), (CGRect { 20, 30, 120, 100 }));
+    EXPECT_EQ(badge->frame(), (CGRect { 5, 5, 60, 10 }));
+}

@@ -247,6 +247,26 @@ TEST_F(SliderTest, ANonContinuousSliderReportsOnceAndTheTrackOffTheThumbDoesNoth
     EXPECT_FLOAT_EQ(slider->value(), 10);
 }
 
+TEST_F(SliderTest, AnAnimatedValueMovesTheThumbOnTheClock)
+{
+    synthesizer->wait(1.0 / 60);
+    auto thumb = slider->layer()->sublayers().back();
+    auto shownCentre = [&] { return thumb->presentationLayer()->position().x; };
+    ASSERT_DOUBLE_EQ(shownCentre(), 64);
+    slider->setValue(150, true);
+    EXPECT_FLOAT_EQ(slider->value(), 150);
+    EXPECT_TRUE(changes.empty());
+    clock->advance(UISlider::valueAnimationDuration / 2);
+    EXPECT_GT(shownCentre(), 70);
+    EXPECT_LT(shownCentre(), 158);
+    synthesizer->wait(UISlider::valueAnimationDuration);
+    EXPECT_DOUBLE_EQ(shownCentre(), 164);
+
+    // Dragging afterwards moves the thumb at once again.
+    synthesizer->drag({ thumbCentre(), { thumbCentre().x - 100, 115 } });
+    EXPECT_DOUBLE_EQ(shownCentre(), 64);
+}
+
 TEST_F(SliderTest, ValuesStayInsideTheRange)
 {
     const std::pair<float, float> cases[] = { { -5, 0 }, { 250, 200 }, { 120, 120 } };

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
 #include "Foundation/NSRunLoop.h"
+#include "QuartzCore/CADisplayLink.h"
+#include "UIKit/Application/DisplayRefreshRate.h"
 #include "UIKit/Application/UIScreenSetting.h"
 #include "UIKit/Application/UIWindowDisplay.h"
 #include "UIKit/Application/UIWindowHost.h"
@@ -57,6 +59,27 @@ TEST_F(DisplayTest, AnAnimationIsDrawnEveryRefreshUntilItEnds)
     refresh();
     EXPECT_EQ(frames(), rest);
     EXPECT_EQ(window->host()->pixels()->pixelAt(250, 250), (CGImage::Pixel { 0, 0, 255, 255 }));
+}
+
+TEST_F(DisplayTest, AnimationsAreDrawnAtTheDisplaysRate)
+{
+    CADisplayLink::setDisplayRefreshRate(120);
+    auto box = add(UIView::make(), { 0, 0, 100, 100 });
+    refresh();
+    auto before = frames();
+    UIView::animate(0.1, [&] { box->setCenter({ 250, 250 }); });
+    for (int i = 0; i < 10; ++i)
+        synthesizer->wait(1.0 / 120);
+    EXPECT_EQ(frames(), before + 10);
+    CADisplayLink::setDisplayRefreshRate(60);
+}
+
+TEST(DisplayRefreshRateTest, UnknownOrImplausibleRatesFallBackTo60)
+{
+    const std::pair<int, double> cases[] = { { 0, 60 }, { -1, 60 }, { 1, 60 }, { 5000, 60 }, { 24, 24 }, { 59, 59 }, { 60, 60 },
+        { 120, 120 }, { 144, 144 } };
+    for (auto [reported, expected] : cases)
+        EXPECT_EQ(displayRefreshRateFromReport(reported), expected) << reported;
 }
 
 TEST_F(DisplayTest, AWindowClosedDuringAnAnimationLetsItFinish)

@@ -2,6 +2,9 @@
 
 #include "UIKit/Lists/UITableView.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UILabel.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,36 @@ TEST(UITableView, SectionsStackWithTheirHeadersInEitherStyle)
         for (auto& path : table->indexPathsForVisibleRows())
             EXPECT_TRUE(table->rectForRowAtIndexPath(path).intersects(table->bounds()));
         EXPECT_LE(table->visibleCells().size(), 480u / 44 + 2);
+    }
+}
+
+TEST(UITableView, PlainHeadersStayOnTopWhileTheirSectionScrolls)
+{
+    auto rows = std::make_shared<Rows>();
+    auto table = makeTable(UITableViewStyle::Plain, rows);
+    // The first section: a header of 28 over rows from 28 to 160.
+    auto shownHeader = [&]() -> UIViewRef {
+        for (auto& view : table->subviews()) {
+            auto label = std::dynamic_pointer_cast<UILabel>(view->viewWithTag(1));
+            if (label && label->text() == "Favourites")
+                return view;
+        }
+        return nullptr;
+    };
+    const std::pair<CGFloat, std::optional<CGFloat>> cases[] = { { 0, 0 }, { 50, 50 }, { 140, 132 }, { 200, std::nullopt } };
+    for (auto [offset, headerTop] : cases) {
+        table->setContentOffset({ 0, offset });
+        table->layoutIfNeeded();
+        auto header = shownHeader();
+        ASSERT_EQ(header != nullptr, headerTop.has_value()) << offset;
+        if (!header)
+            continue;
+        EXPECT_EQ(header->frame().origin.y, *headerTop) << offset;
+        // Over the rows that scroll under it.
+        auto& views = table->subviews();
+        auto headerAt = std::find(views.begin(), views.end(), header);
+        for (auto& cell : table->visibleCells())
+            EXPECT_LT(std::find(views.begin(), views.end(), cell), headerAt) << offset;
     }
 }
 

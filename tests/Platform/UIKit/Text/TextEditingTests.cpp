@@ -5,6 +5,7 @@
 #include "UIKit/Text/UITextView.h"
 #include "UIKit/UIPasteboard.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -141,6 +142,27 @@ TEST(UITextField, SelectsWithKeysAndDragAndUsesTheClipboard)
     EXPECT_EQ(field->text(), "a b\xEF\xBF\xBD");
 }
 
+TEST(UITextField, CopiesToAndPastesFromTheDesktopsClipboard)
+{
+    WindowDriver driver;
+    auto field = UITextField::make({ 0, 0, 390, 40 });
+    driver.show(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    SDL_SetClipboardText("from another program");
+    driver.key("v", UIKeyModifierControl);
+    EXPECT_EQ(field->text(), "from another program");
+
+    field->setSelectedRange({ 5, 7 });
+    driver.key("c", UIKeyModifierControl);
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "another");
+    SDL_free(copied);
+    // Items other than text stay in the process and leave the desktop's text alone.
+    UIPasteboard::generalPasteboard()->setItems({ { { "public.url", Value("file:///tmp/x.mov") } } }, {});
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->numberOfItems(), 1u);
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), std::nullopt);
+}
+
 TEST(UITextField, CaretBlinksOnTheClockAndComposedTextIsCommitted)
 {
     WindowDriver driver;
@@ -196,6 +218,27 @@ TEST(UITextView, ReturnInsertsALineAndLongTextStaysEditable)
     driver.type("!");
     EXPECT_EQ(view->text().size(), (1u << 18) + 1);
     EXPECT_TRUE(view->bounds().contains(view->caretRect().origin));
+}
+
+TEST(UITextView, ADragSelectsTextBeingEditedAndScrollsOtherText)
+{
+    std::string text;
+    for (int line = 0; line < 60; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    for (bool editable : { true, false }) {
+        WindowDriver driver;
+        auto view = UITextView::make({ 0, 0, 390, 300 });
+        view->setEditable(editable);
+        view->setText(text);
+        driver.show(view);
+        driver.drag({ 100, 250 }, { 100, 50 }, 8);
+        if (editable) {
+            EXPECT_GT(view->selectedRange().length, 0u);
+            EXPECT_EQ(view->contentOffset().y, 0);
+        } else {
+            EXPECT_GT(view->contentOffset().y, 100);
+        }
+    }
 }
 
 TEST(TextBlockLayout, RandomEditsKeepBlocksAndTextInStep)
