@@ -1,18 +1,18 @@
 #include "CoreMedia/CMFormatDescription.h"
 
 OSStatus CMMetadataFormatDescriptionCreateWithMetadataSpecifications(std::nullptr_t, FourCharCode metadataType,
-    const Value& specifications, CMMetadataFormatDescriptionRef* description)
+    const Value& keyDescriptions, CMMetadataFormatDescriptionRef* description)
 {
     if (!description)
         return kCMFormatDescriptionError_InvalidParameter;
     description->reset();
-    if (metadataType != kCMMetadataFormatType_Boxed || !specifications.isArray() || specifications.count() == 0)
+    if (metadataType != kCMMetadataFormatType_Boxed || !keyDescriptions.isArray() || keyDescriptions.count() == 0)
         return kCMFormatDescriptionError_InvalidParameter;
     std::vector<CMFormatDescription::MetadataSpecification> parsed;
-    for (const Value& specification : *specifications.array()) {
-        auto identifier = specification[kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier].stringValue();
-        auto dataType = specification[kCMMetadataFormatDescriptionMetadataSpecificationKey_DataType].stringValue();
-        if (!identifier || !dataType || !specification[kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier].isString())
+    for (const Value& keyDescription : *keyDescriptions.array()) {
+        auto identifier = keyDescription[kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier].stringValue();
+        auto dataType = keyDescription[kCMMetadataFormatDescriptionMetadataSpecificationKey_DataType].stringValue();
+        if (!identifier || !dataType || !keyDescription[kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier].isString())
             return kCMFormatDescriptionError_InvalidParameter;
         auto slash = identifier->find('/');
         if (slash != 4 || slash + 1 >= identifier->size() || dataType->empty())

@@ -25,7 +25,7 @@ inline constexpr FourCharCode kCMMetadataFormatType_Boxed = CMFourCharCode("mebx
 inline constexpr OSStatus noErr = 0;
 inline constexpr OSStatus kCMFormatDescriptionError_InvalidParameter = -12710;
 
-// Keys of one metadata specification: the identifier is key space + "/" + key.
+// Keys of one metadata key description: the identifier is key space + "/" + key.
 inline constexpr const char* kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier = "Identifier";
 inline constexpr const char* kCMMetadataFormatDescriptionMetadataSpecificationKey_DataType = "DataType";
 
@@ -49,8 +49,8 @@ public:
     CMMediaType mediaType() const { return m_mediaType; }
     FourCharCode mediaSubType() const { return m_mediaSubType; }
 
-    const std::vector<MetadataSpecification>& metadataSpecifications() const { return m_specifications; }
-    void setMetadataSpecifications(std::vector<MetadataSpecification> specifications) { m_specifications = std::move(specifications); }
+    const std::vector<MetadataSpecification>& metadataSpecifications() const { return m_keyDescriptions; }
+    void setMetadataSpecifications(std::vector<MetadataSpecification> keyDescriptions) { m_keyDescriptions = std::move(keyDescriptions); }
 
     const std::shared_ptr<const void>& codecParameters() const { return m_codecParameters; }
     void setCodecParameters(std::shared_ptr<const void> parameters) { m_codecParameters = std::move(parameters); }
@@ -58,7 +58,7 @@ public:
 private:
     CMMediaType m_mediaType;
     FourCharCode m_mediaSubType;
-    std::vector<MetadataSpecification> m_specifications;
+    std::vector<MetadataSpecification> m_keyDescriptions;
     std::shared_ptr<const void> m_codecParameters;
 };
 
@@ -70,8 +70,8 @@ inline CMMediaType CMFormatDescriptionGetMediaType(const CMFormatDescriptionRef&
     return description ? description->mediaType() : 0;
 }
 
-// `specifications`: an array of dictionaries with an identifier ("mdta/com.example.key") and a
+// `keyDescriptions`: an array of dictionaries with an identifier ("mdta/com.example.key") and a
 // data type. Only the boxed format is made; anything malformed gives
 // kCMFormatDescriptionError_InvalidParameter and leaves `description` null.
 OSStatus CMMetadataFormatDescriptionCreateWithMetadataSpecifications(std::nullptr_t allocator, FourCharCode metadataType,
-    const Value& specifications, CMMetadataFormatDescriptionRef* description);
+    const Value& keyDescriptions, CMMetadataFormatDescriptionRef* description);

@@ -160,14 +160,14 @@ AVMetadataItem QuickTimeMov::metadataForStillImageTime() const
 
 std::shared_ptr<AVAssetWriterInputMetadataAdaptor> QuickTimeMov::metadataAdaptorForStillImageTime()
 {
-    Value specification = Value::dictionary({
+    Value keyDescription = Value::dictionary({
         { kCMMetadataFormatDescriptionMetadataSpecificationKey_Identifier,
             std::string(kKeySpaceQuickTimeMetadata) + "/" + kKeyStillImageTime },
         { kCMMetadataFormatDescriptionMetadataSpecificationKey_DataType, "com.apple.metadata.datatype.int8" },
     });
     CMMetadataFormatDescriptionRef description;
     CMMetadataFormatDescriptionCreateWithMetadataSpecifications(nullptr, kCMMetadataFormatType_Boxed,
-        Value::array({ specification }), &description);
+        Value::array({ keyDescription }), &description);
     auto input = AVAssetWriterInput::make(AVMediaTypeMetadata, Value(), description);
     return AVAssetWriterInputMetadataAdaptor::make(input);
 }

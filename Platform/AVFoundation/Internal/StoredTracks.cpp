@@ -142,11 +142,11 @@ bool StoredTracks::appendMetadata(std::size_t index, const AVTimedMetadataGroup&
     if (!track.groups.empty() && CMTimeCompare(relative.timeRange.start, track.groups.back().timeRange.end()) < 0)
         return refuse("timed metadata groups must not overlap");
     for (const AVMetadataItem& item : group.items) {
-        const auto& specifications = track.format->metadataSpecifications();
-        auto known = std::find_if(specifications.begin(), specifications.end(), [&](const auto& specification) {
-            return specification.keySpace == item.keySpace && specification.key == item.key && specification.dataType == item.dataType;
+        const auto& keyDescriptions = track.format->metadataSpecifications();
+        auto known = std::find_if(keyDescriptions.begin(), keyDescriptions.end(), [&](const auto& keyDescription) {
+            return keyDescription.keySpace == item.keySpace && keyDescription.key == item.key && keyDescription.dataType == item.dataType;
         });
-        if (known == specifications.end())
+        if (known == keyDescriptions.end())
             return refuse("the metadata item " + item.keySpace + "/" + item.key + " is not in the input's format");
         if (!encodedValue(item.value, item.dataType))
             return refuse("the metadata item's value does not fit its data type " + item.dataType);
@@ -298,16 +298,16 @@ bool StoredTracks::appendTimedMetadata(const std::string& path, std::string* err
         if (track.isAudio || track.metadata.groups.empty())
             continue;
         TimedMetadataBoxes::Track boxed;
-        const auto& specifications = track.metadata.format->metadataSpecifications();
-        for (const auto& specification : specifications)
-            boxed.keys.push_back({ specification.keySpace, specification.key, TimedMetadataBoxes::wellKnownDataType(specification.dataType) });
+        const auto& keyDescriptions = track.metadata.format->metadataSpecifications();
+        for (const auto& keyDescription : keyDescriptions)
+            boxed.keys.push_back({ keyDescription.keySpace, keyDescription.key, TimedMetadataBoxes::wellKnownDataType(keyDescription.dataType) });
         for (const AVTimedMetadataGroup& group : track.metadata.groups) {
             TimedMetadataBoxes::Sample sample { group.timeRange.start, group.timeRange.duration, {} };
             for (const AVMetadataItem& item : group.items) {
-                auto known = std::find_if(specifications.begin(), specifications.end(), [&](const auto& specification) {
-                    return specification.keySpace == item.keySpace && specification.key == item.key;
+                auto known = std::find_if(keyDescriptions.begin(), keyDescriptions.end(), [&](const auto& keyDescription) {
+                    return keyDescription.keySpace == item.keySpace && keyDescription.key == item.key;
                 });
-                sample.values.push_back({ static_cast<std::size_t>(known - specifications.begin()), *encodedValue(item.value, item.dataType) });
+                sample.values.push_back({ static_cast<std::size_t>(known - keyDescriptions.begin()), *encodedValue(item.value, item.dataType) });
             }
             boxed.samples.push_back(std::move(sample));
         }
