@@ -187,14 +187,19 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, unit(color->red()), unit(color->green()), unit(color->blue()),
         unit(color->alpha()) * shown.shadowOpacity() * context.alpha());
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
-    cairo_matrix_t toMask;
-    cairo_matrix_init_scale(&toMask, 1.0 / factor, 1.0 / factor);
-    cairo_matrix_translate(&toMask, -(device.minX() + offset.width), -(device.minY() + offset.height));
-    cairo_pattern_set_matrix(pattern, &toMask);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_mask(cr, pattern);
-    cairo_pattern_destroy(pattern);
+    if (factor == 2) {
+        // Scaled by us: a scaled mask takes cairo's slowest path.
+        int fullWidth = static_cast<int>(device.width()), fullHeight = static_cast<int>(device.height());
+        cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, fullWidth, fullHeight);
+        cairo_surface_flush(full);
+        upsampleAlpha2x(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+            static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), cairo_image_surface_get_data(full),
+            static_cast<std::size_t>(fullWidth), static_cast<std::size_t>(fullHeight), static_cast<std::size_t>(cairo_image_surface_get_stride(full)));
+        cairo_surface_mark_dirty(full);
+        cairo_surface_destroy(mask);
+        mask = full;
+    }
+    cairo_mask_surface(cr, mask, device.minX() + offset.width, device.minY() + offset.height);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }

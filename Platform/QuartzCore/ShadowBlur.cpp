@@ -20,19 +20,35 @@ void boxRadii(double sigma, int radii[3])
 }
 
 // Rounded averages of every sum a box of `window` samples can make: a table instead of a
-// division per pixel.
-std::vector<std::uint8_t> averages(int window)
+// division per pixel, kept per thread for the last window asked.
+const std::vector<std::uint8_t>& averages(int window)
 {
-    std::vector<std::uint8_t> table(static_cast<std::size_t>(255 * window + 1));
+    thread_local std::vector<std::uint8_t> table;
+    thread_local int tableWindow = 0;
+    if (tableWindow == window)
+        return table;
+    table.resize(static_cast<std::size_t>(255 * window + 1));
     for (std::size_t sum = 0; sum < table.size(); ++sum)
         table[sum] = static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) / static_cast<std::size_t>(window));
+    tableWindow = window;
     return table;
+}
+
+// The two samples around output `i` of a doubled line: a quarter of the nearer neighbour and
+// three quarters of its own.
+std::uint8_t doubled(const std::uint8_t* line, std::size_t count, std::size_t step, std::size_t i)
+{
+    std::size_t own = i / 2;
+    int neighbour = 0;
+    if (i % 2 == 0 ? own > 0 : own + 1 < count)
+        neighbour = line[(i % 2 == 0 ? own - 1 : own + 1) * step];
+    return static_cast<std::uint8_t>((3 * line[own * step] + neighbour + 2) / 4);
 }
 
 // Box-averages each row of the packed image `in` (samples outside count as 0) into `out`.
 void boxRows(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, int radius)
 {
-    auto table = averages(2 * radius + 1);
+    const auto& table = averages(2 * radius + 1);
     auto n = static_cast<long>(width);
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = in + y * width;
@@ -54,7 +70,7 @@ void boxRows(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::
 // is read in order.
 void boxColumns(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, int radius)
 {
-    auto table = averages(2 * radius + 1);
+    const auto& table = averages(2 * radius + 1);
     auto n = static_cast<long>(height);
     std::vector<std::uint32_t> sums(width, 0);
     for (long y = 0; y <= radius && y < n; ++y) {
@@ -98,4 +114,22 @@ void blurAlpha(std::uint8_t* pixels, std::size_t width, std::size_t height, std:
     }
     for (std::size_t y = 0; y < height; ++y)
         std::copy(image.begin() + static_cast<long>(y * width), image.begin() + static_cast<long>((y + 1) * width), pixels + y * stride);
+}
+
+void upsampleAlpha2x(const std::uint8_t* in, std::size_t width, std::size_t height, std::size_t inStride, std::uint8_t* out,
+    std::size_t outWidth, std::size_t outHeight, std::size_t outStride)
+{
+    outWidth = std::min(outWidth, 2 * width);
+    outHeight = std::min(outHeight, 2 * height);
+    if (outWidth == 0 || outHeight == 0)
+        return;
+    std::vector<std::uint8_t> wide(outWidth * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < outWidth; ++x)
+            wide[y * outWidth + x] = doubled(in + y * inStride, width, 1, x);
+    }
+    for (std::size_t y = 0; y < outHeight; ++y) {
+        for (std::size_t x = 0; x < outWidth; ++x)
+            out[y * outStride + x] = doubled(wide.data() + x, height, outWidth, y);
+    }
 }

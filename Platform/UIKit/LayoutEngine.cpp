@@ -506,19 +506,24 @@ void LayoutEngine::solve(UIView& view)
     sweepDepartedItems();
     if (!root->layoutTreeChanged() && m_fresh.empty())
         return;
-    // Views that derive constraints from their state update them first.
-    for (auto& record : treeRecords(*root)) {
+    root->clearLayoutTreeChange();
+    auto records = treeRecords(*root);
+    // Views that derive constraints from their state update them first; when they do, the tree
+    // is marked again and read again.
+    for (auto& record : records) {
         if (auto item = record->item.lock(); auto* owned = dynamic_cast<UIView*>(item.get()))
             owned->layoutEngineWillSolve();
     }
-    root->clearLayoutTreeChange();
+    if (root->layoutTreeChanged()) {
+        root->clearLayoutTreeChange();
+        records = treeRecords(*root);
+    }
     // Constraints between trees that came apart go before the engine pins the new roots.
     if (m_structureSeen != UIView::layoutStructureGeneration()) {
         m_structureSeen = UIView::layoutStructureGeneration();
         dropInvalidConstraints();
     }
     std::size_t pass = ++m_passes;
-    auto records = treeRecords(*root);
     for (auto& record : records)
         record->listedInPass = pass;
     // Reconciling a view makes its superview's record; records made here or since the last pass

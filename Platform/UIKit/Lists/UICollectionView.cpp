@@ -2,6 +2,7 @@
 
 #include "Foundation/Print.h"
 #include "UIKit/Events/UITouch.h"
+#include "UIKit/Lists/SubviewSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,11 +338,7 @@ void UICollectionView::userSelect(const NSIndexPath& indexPath)
 
 void UICollectionView::setBackgroundView(UIViewRef view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSubviewInSlot(m_backgroundView, std::move(view), [&](const UIViewRef& added) { insertSubview(added, 0); });
     setNeedsLayout();
 }
 

@@ -1,5 +1,7 @@
 #include "UIKit/Lists/UICollectionViewCell.h"
 
+#include "UIKit/Lists/SubviewSlot.h"
+
 UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
     : UICollectionReusableView(frame)
     , m_contentView(UIView::make({ CGPointZero, frame.size }))
@@ -9,21 +11,13 @@ UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
 
 void UICollectionViewCell::setBackgroundView(UIViewRef view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSubviewInSlot(m_backgroundView, std::move(view), [&](const UIViewRef& added) { insertSubview(added, 0); });
     setNeedsLayout();
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(UIViewRef view)
 {
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
-    if (m_selectedBackgroundView)
-        insertSubviewBelow(m_selectedBackgroundView, m_contentView.get());
+    replaceSubviewInSlot(m_selectedBackgroundView, std::move(view), [&](const UIViewRef& added) { insertSubviewBelow(added, m_contentView.get()); });
     updateBackgrounds();
     setNeedsLayout();
 }

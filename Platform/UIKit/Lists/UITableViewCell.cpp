@@ -1,5 +1,6 @@
 #include "UIKit/Lists/UITableViewCell.h"
 
+#include "UIKit/Lists/SubviewSlot.h"
 #include "UIKit/UIGraphics.h"
 
 #include <cmath>
@@ -159,21 +160,13 @@ void UITableViewCell::setSelectionStyle(UITableViewCellSelectionStyle style)
 
 void UITableViewCell::setBackgroundView(UIViewRef view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSubviewInSlot(m_backgroundView, std::move(view), [&](const UIViewRef& added) { insertSubview(added, 0); });
     setNeedsLayout();
 }
 
 void UITableViewCell::setSelectedBackgroundView(UIViewRef view)
 {
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
-    if (m_selectedBackgroundView)
-        insertSubviewBelow(m_selectedBackgroundView, m_contentView.get());
+    replaceSubviewInSlot(m_selectedBackgroundView, std::move(view), [&](const UIViewRef& added) { insertSubviewBelow(added, m_contentView.get()); });
     updateSelectionLook();
     setNeedsLayout();
 }
