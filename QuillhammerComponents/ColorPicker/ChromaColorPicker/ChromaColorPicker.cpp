@@ -36,6 +36,8 @@ void ChromaColorPicker::commonInit()
 {
     auto self = std::static_pointer_cast<ChromaColorPicker>(shared_from_this());
     setBackgroundColor(UIColor::clear());
+    // The ring is drawn again for each new size, never stretched.
+    setContentMode(UIViewContentMode::Redraw);
     computeRadius();
     m_laidOutSize = bounds().size;
 
@@ -223,6 +225,9 @@ void ChromaColorPicker::adjustToColor(const UIColorRef& color)
     CGFloat hue = 0, saturation = 0, brightness = 0, alpha = 1;
     color->getHue(&hue, &saturation, &brightness, &alpha);
     auto exact = UIColor::makeHSBA(hue, saturation, brightness, alpha);
+    // A shade left from before would otherwise be applied to the new primary colours and
+    // reported as intermediate colours.
+    m_shadeSlider->setCurrentValue(0);
     m_shadeSlider->setPrimaryColor(UIColor::makeHSBA(hue, 1, 1, 1));
     m_currentAngle = float(2 * std::numbers::pi * quillhammer::hue(*exact));
     m_currentColor = exact;
