@@ -11,11 +11,14 @@ namespace quillhammer {
 
 namespace {
 
+// Menlo where it is installed, else a monospaced face of this system.
 UIFontRef hexFont(CGFloat size)
 {
-    if (auto font = UIFont::make("Menlo-Regular", size))
-        return font;
-    return UIFont::make(UIFontDescriptor { .familyName = "monospace" }, size);
+    for (const char* name : { "Menlo-Regular", "DejaVu Sans Mono", "Liberation Mono" }) {
+        if (auto font = UIFont::make(name, size))
+            return font;
+    }
+    return UIFont::systemFontOfSize(size);
 }
 
 }
