@@ -85,6 +85,13 @@ void ChromaColorPicker::commonInit()
     addSubview(m_handleView);
     addSubview(m_addButton);
     addSubview(m_colorToggleButton);
+
+    // Shown right from the start, before any superview: handle on the ring, parts in its colour.
+    layoutHandle();
+    layoutHandleLine();
+    m_addButton->setColor(m_currentColor);
+    m_shadeSlider->setPrimaryColor(m_currentColor);
+    m_hexLabel->setText("#" + hexCode(*m_currentColor));
 }
 
 void ChromaColorPicker::computeRadius()

@@ -326,6 +326,7 @@ TEST_F(ChromaColorPickers, TheRingShowsEveryHueCounterClockwiseFromRed)
     wheel->addButton()->setHidden(true);
     wheel->shadeSlider()->setHidden(true);
     wheel->hexLabel()->setHidden(true);
+    wheel->handleLine()->setHidden(true);
     auto image = wheel->renderImage(2);
     ASSERT_EQ(image->width(), 600u);
     for (int degrees = 0; degrees < 360; degrees += 15) {
