@@ -6,7 +6,7 @@ ChromaHandle::ChromaHandle(const CGRect& frame)
     : UIView(frame)
 {
     setBackgroundColor(UIColor::clear());
-    m_circleLayer->setActions({ { "fillColor", nullptr }, { "path", nullptr }, { "lineWidth", nullptr } });
+    m_circleLayer->setActions({ { "fillColor", nullptr }, { "path", nullptr }, { "lineWidth", nullptr }, { "shadowPath", nullptr } });
     layoutCircleLayer();
     m_circleLayer->setStrokeColor(UIColor::white()->cgColor());
     m_circleLayer->setFillColor(m_color->cgColor());
@@ -34,6 +34,7 @@ void ChromaHandle::setShadowOffset(std::optional<CGSize> offset)
     m_circleLayer->setShadowRadius(3);
     m_circleLayer->setShadowOpacity(0.3);
     m_circleLayer->setShadowOffset(*offset);
+    layoutCircleLayer();
 }
 
 void ChromaHandle::setFrame(const CGRect& frame)
@@ -46,6 +47,10 @@ void ChromaHandle::layoutCircleLayer()
 {
     CGRect bounds = this->bounds();
     m_circleLayer->setPath(CGPath::ellipse(bounds));
+    // The disc layer has no size of its own (its path is in the handle's space): its shadow is
+    // cast from the disc's outline.
+    if (m_circleLayer->shadowOpacity() > 0)
+        m_circleLayer->setShadowPath(CGPath::ellipse(bounds));
     m_circleLayer->setStrokeColor(UIColor::white()->cgColor());
     m_circleLayer->setLineWidth(bounds.width() / rimDivisor);
 }
