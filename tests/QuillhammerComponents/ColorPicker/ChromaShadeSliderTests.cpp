@@ -1,4 +1,5 @@
 #include "../Controls/ControlsFixture.h"
+#include "ColorExpectations.h"
 
 #include "QuillhammerComponents/ColorPicker/ChromaColorPicker/ChromaHandle.h"
 #include "QuillhammerComponents/ColorPicker/ChromaColorPicker/ChromaShadeSlider.h"
@@ -17,14 +18,6 @@ public:
     std::vector<UIColorRef> chosen;
 };
 
-void expectComponents(const UIColorRef& color, ColorComponents expected)
-{
-    auto c = components(*color);
-    EXPECT_NEAR(c.red, expected.red, 1e-9);
-    EXPECT_NEAR(c.green, expected.green, 1e-9);
-    EXPECT_NEAR(c.blue, expected.blue, 1e-9);
-    EXPECT_NEAR(c.alpha, expected.alpha, 1e-9);
-}
 
 // A 300 × 30 slider at (45, 300) of a window: thumb 30 wide, track from x 15 to 285.
 class ShadeSliders : public ControlsTest {

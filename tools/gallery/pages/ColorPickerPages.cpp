@@ -44,6 +44,16 @@ struct Readout {
         swatch->setBackgroundColor(color);
         label->setText(prefix + " #" + hexCode(*color));
     }
+    // Shows the strip's value now and after every pick.
+    void follow(const std::shared_ptr<ColorPickerView>& strip) const
+    {
+        show("value", std::get<UIColorRef>(strip->value()));
+        std::weak_ptr<ColorPickerView> weakStrip = strip;
+        strip->setValueDidChangeClosure([weakStrip, readout = *this] {
+            if (auto view = weakStrip.lock())
+                readout.show("picked", std::get<UIColorRef>(view->value()));
+        });
+    }
 };
 
 std::shared_ptr<ColorPickerView> strip(const std::vector<UIColorRef>& colors = Theme::AdobeColors())
@@ -61,12 +71,7 @@ std::shared_ptr<UIView> colorPickerViewPage()
     GalleryPageBuilder page("ColorPickerView");
     Readout readout;
     auto plain = strip();
-    readout.show("value", std::get<UIColorRef>(plain->value()));
-    std::weak_ptr<ColorPickerView> weakPlain = plain;
-    plain->setValueDidChangeClosure([weakPlain, readout] {
-        if (auto view = weakPlain.lock())
-            readout.show("picked", std::get<UIColorRef>(view->value()));
-    });
+    readout.follow(plain);
     page.section("Theme.AdobeColors: 43 swatches, tap one", { plain });
     page.section("valueDidChangeClosure", { readout.row });
 
@@ -89,12 +94,7 @@ std::shared_ptr<UIView> colorPickerViewPage()
     screenStrip->setFrame({ 0, 0, 350, 60 });
     host->addSubview(screenStrip);
     Readout chosen;
-    chosen.show("value", std::get<UIColorRef>(screenStrip->value()));
-    std::weak_ptr<ColorPickerView> weakScreen = screenStrip;
-    screenStrip->setValueDidChangeClosure([weakScreen, chosen] {
-        if (auto view = weakScreen.lock())
-            chosen.show("picked", std::get<UIColorRef>(view->value()));
-    });
+    chosen.follow(screenStrip);
     page.section("ColorPickerViewController: the button opens the wheel", { host });
     page.section("a swatch, or the wheel's colour on Done", { chosen.row });
 
