@@ -2,8 +2,8 @@
 
 #include "AVFoundation/AVMediaFormat.h"
 #include "AVFoundation/Internal/FileURL.h"
+#include "AVFoundation/Internal/KitQueues.h"
 #include "AVFoundation/Internal/MediaProbe.h"
-#include "AVFoundation/Internal/SerialWorker.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ void AVAsset::loadValuesAsynchronouslyForKeys(std::vector<std::string> keys, std
     }
     // The job keeps the asset alive until the handler has run, as a pending load does.
     std::shared_ptr<AVAsset> self = shared_from_this();
-    SerialWorker::loading().post([self, handler = std::move(handler)] {
+    assetLoadingQueue().post([self, handler = std::move(handler)] {
         self->loadNow();
         if (handler)
             handler();

@@ -2,7 +2,7 @@
 
 #include "AVFoundation/AVMediaFormat.h"
 #include "AVFoundation/Internal/FrameDecoder.h"
-#include "AVFoundation/Internal/SerialWorker.h"
+#include "AVFoundation/Internal/KitQueues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +135,7 @@ void AVAssetImageGenerator::generateCGImagesAsynchronouslyForTimes(std::vector<C
 {
     std::shared_ptr<AVAssetImageGenerator> self = shared_from_this();
     unsigned generation = m_generation.load();
-    SerialWorker::imageGeneration().post([self, generation, times = std::move(requestedTimes), handler = std::move(handler)] {
+    imageGenerationQueue().post([self, generation, times = std::move(requestedTimes), handler = std::move(handler)] {
         for (const CMTime& time : times) {
             if (self->m_generation.load() != generation) {
                 if (handler)

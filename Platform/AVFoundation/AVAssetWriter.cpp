@@ -3,8 +3,8 @@
 #include "AVFoundation/AVMediaFormat.h"
 #include "AVFoundation/Internal/EncodingQueue.h"
 #include "AVFoundation/Internal/FileURL.h"
+#include "AVFoundation/Internal/KitQueues.h"
 #include "AVFoundation/Internal/MovieEncoder.h"
-#include "AVFoundation/Internal/SerialWorker.h"
 #include "AVFoundation/Internal/StoredTracks.h"
 
 #include <algorithm>
@@ -233,7 +233,7 @@ void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> han
             m_finishing = true;
     }
     std::shared_ptr<AVAssetWriter> self = shared_from_this();
-    SerialWorker::writing().post([self, handler = std::move(handler)] {
+    assetWriterQueue().post([self, handler = std::move(handler)] {
         std::shared_ptr<EncodingQueue> encoding;
         {
             std::lock_guard lock(self->m_mutex);

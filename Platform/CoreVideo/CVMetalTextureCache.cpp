@@ -4,7 +4,30 @@
 #include "Metal/MTLTexture.h"
 #include "Metal/MTLTextureDescriptor.h"
 
-#include <algorithm>
+namespace {
+
+// The texture as its holders see it: the same object, counted live until the last of them lets go.
+std::shared_ptr<MTLTexture> counted(std::shared_ptr<MTLTexture> texture, std::shared_ptr<std::atomic<std::size_t>> live)
+{
+    struct Counted {
+        Counted(std::shared_ptr<MTLTexture> texture, std::shared_ptr<std::atomic<std::size_t>> live)
+            : texture(std::move(texture))
+            , live(std::move(live))
+        {
+            ++*this->live;
+        }
+        ~Counted() { --*live; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+
+        std::shared_ptr<MTLTexture> texture;
+        std::shared_ptr<std::atomic<std::size_t>> live;
+    };
+    auto holder = std::make_shared<Counted>(std::move(texture), std::move(live));
+    return { holder, holder->texture.get() };
+}
+
+}
 
 std::shared_ptr<CVMetalTextureCache> CVMetalTextureCache::make(std::shared_ptr<MTLDevice> device)
 {
@@ -36,25 +59,8 @@ CVReturn CVMetalTextureCache::createTextureFromImage(const CVImageBufferRef& ima
     auto texture = m_device->newTextureWithDescriptor(*descriptor, image->baseAddress(), image->bytesPerRow(), image);
     if (!texture)
         return kCVReturnAllocationFailed;
-    {
-        std::lock_guard lock(m_mutex);
-        m_textures.push_back(texture);
-    }
-    *textureOut = std::make_shared<CVMetalTexture>(std::move(texture));
+    *textureOut = std::make_shared<CVMetalTexture>(counted(std::move(texture), m_liveTextures));
     return kCVReturnSuccess;
-}
-
-void CVMetalTextureCache::flush()
-{
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_textures, [](const std::weak_ptr<MTLTexture>& texture) { return texture.expired(); });
-}
-
-std::size_t CVMetalTextureCache::liveTextureCount()
-{
-    flush();
-    std::lock_guard lock(m_mutex);
-    return m_textures.size();
 }
 
 CVReturn CVMetalTextureCacheCreate(const std::shared_ptr<MTLDevice>& device, CVMetalTextureCacheRef* cacheOut)

@@ -3,10 +3,9 @@
 #include "CoreVideo/CVPixelBuffer.h"
 #include "Metal/MTLTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 class MTLDevice;
 class MTLTexture;
@@ -27,7 +26,9 @@ private:
 
 using CVMetalTextureRef = std::shared_ptr<CVMetalTexture>;
 
-// Makes textures over pixel buffers for one device, without copying pixels.
+// Makes textures over pixel buffers for one device, without copying pixels. It keeps no entry
+// for a texture once the texture's last holder has let go, so a player that wraps every frame
+// for hours holds no more than the frames in use.
 class CVMetalTextureCache {
 public:
     static std::shared_ptr<CVMetalTextureCache> make(std::shared_ptr<MTLDevice> device);
@@ -38,15 +39,15 @@ public:
     // Plane 0 of a BGRA buffer as a BGRA8Unorm texture of at most the buffer's size.
     CVReturn createTextureFromImage(const CVImageBufferRef& image, MTLPixelFormat pixelFormat, std::size_t width,
         std::size_t height, std::size_t planeIndex, CVMetalTextureRef* textureOut);
-    // Forgets textures nobody holds any more.
-    void flush();
+    // The platform's call to drop entries nobody holds: here none is ever kept.
+    void flush() { }
     // Textures made here that are still alive somewhere.
-    std::size_t liveTextureCount();
+    std::size_t liveTextureCount() const { return m_liveTextures->load(); }
 
 private:
     std::shared_ptr<MTLDevice> m_device;
-    std::mutex m_mutex;
-    std::vector<std::weak_ptr<MTLTexture>> m_textures;
+    // Shared with the textures, which may outlive the cache.
+    std::shared_ptr<std::atomic<std::size_t>> m_liveTextures = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 using CVMetalTextureCacheRef = std::shared_ptr<CVMetalTextureCache>;

@@ -11,5 +11,5 @@ std::shared_ptr<DispatchQueue> makeMainDispatchQueue();
 std::shared_ptr<DispatchQueue> makeGlobalDispatchQueue();
 std::shared_ptr<DispatchQueue> makeSerialDispatchQueue(std::string label);
 
-// Which queue's worker the calling thread is (null on the main thread and foreign threads).
+// Which pool the calling thread works for (null on the main thread, serial queues and foreign threads).
 const void*& currentDispatchWorker();

@@ -1,5 +1,7 @@
 #include "Foundation/NSThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 // On Linux the first thread's id is the process id, whoever asks first.
@@ -7,3 +9,13 @@ bool NSThread::isMainThread()
 {
     return gettid() == getpid();
 }
+
+#ifndef NDEBUG
+void NSThread::assertMainThread(std::source_location where)
+{
+    if (isMainThread())
+        return;
+    std::fprintf(stderr, "%s:%u: %s must run on the main thread\n", where.file_name(), unsigned(where.line()), where.function_name());
+    std::abort();
+}
+#endif

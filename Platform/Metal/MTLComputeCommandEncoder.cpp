@@ -1,5 +1,6 @@
 #include "Metal/MTLComputeCommandEncoder.h"
 
+#include "Metal/MTLBuffer.h"
 #include "Metal/MTLCommandBuffer.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLLibrary.h"
@@ -22,6 +23,11 @@ void MTLComputeCommandEncoder::setTexture(std::shared_ptr<MTLTexture> texture, s
 void MTLComputeCommandEncoder::setBuffer(std::shared_ptr<MTLBuffer> buffer, std::size_t offset, std::size_t index)
 {
     m_arguments.setBuffer(index, std::move(buffer), offset);
+}
+
+void MTLComputeCommandEncoder::setBytes(const void* bytes, std::size_t length, std::size_t index)
+{
+    m_arguments.setBuffer(index, bytes ? MTLBuffer::make(bytes, length) : nullptr, 0);
 }
 
 void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup)

@@ -18,6 +18,9 @@ public:
     void setComputePipelineState(std::shared_ptr<MTLComputePipelineState> state);
     void setTexture(std::shared_ptr<MTLTexture> texture, std::size_t index);
     void setBuffer(std::shared_ptr<MTLBuffer> buffer, std::size_t offset, std::size_t index);
+    // Binds a copy of `length` bytes taken now: later writes to the source do not reach this
+    // encoder's dispatches. Nothing is bound for no bytes.
+    void setBytes(const void* bytes, std::size_t length, std::size_t index);
     // threadgroups × threadsPerThreadgroup positions, rounded up to whole groups.
     void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup);
     // Exactly `threads` positions.

@@ -1,9 +1,9 @@
 #include "Metal/MTLDevice.h"
 
+#include "Foundation/SerialExecutor.h"
 #include "Metal/MTLBandPool.h"
 #include "Metal/MTLBuffer.h"
 #include "Metal/MTLCommandQueue.h"
-#include "Metal/MTLDeviceThread.h"
 #include "Metal/MTLLibrary.h"
 #include "Metal/MTLRenderPipeline.h"
 #include "Metal/MTLTexture.h"
@@ -18,7 +18,7 @@ std::shared_ptr<MTLDevice> MTLDevice::make()
 
 MTLDevice::MTLDevice()
     : m_pool(std::make_unique<MTLBandPool>(std::max(1u, std::thread::hardware_concurrency()) - 1))
-    , m_thread(std::make_unique<MTLDeviceThread>())
+    , m_thread(std::make_unique<SerialExecutor>("MTLDevice"))
 {
 }
 
@@ -118,6 +118,6 @@ bool MTLDevice::isDeviceThread() const
 
 std::shared_ptr<MTLDevice> MTLCreateSystemDefaultDevice()
 {
-    static std::shared_ptr<MTLDevice> device = MTLDevice::make();
-    return device;
+    static auto* device = new std::shared_ptr<MTLDevice>(MTLDevice::make());
+    return *device;
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 class MTLBandPool;
+class SerialExecutor;
 class MTLBuffer;
 class MTLCommandQueue;
 class MTLComputePipelineState;
-class MTLDeviceThread;
 class MTLFunction;
 class MTLLibrary;
 class MTLRenderPipelineState;
@@ -56,8 +56,8 @@ public:
 
 private:
     std::unique_ptr<MTLBandPool> m_pool;
-    std::unique_ptr<MTLDeviceThread> m_thread;
+    std::unique_ptr<SerialExecutor> m_thread;
 };
 
-// The process's one device.
+// The process's one device, made on first use and never destroyed (SerialExecutor.h).
 std::shared_ptr<MTLDevice> MTLCreateSystemDefaultDevice();

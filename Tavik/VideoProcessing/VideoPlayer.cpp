@@ -4,6 +4,7 @@
 #include "CoreVideo/CVReturn.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSThread.h"
 #include "QuartzCore/CADisplayLink.h"
 
 namespace tavik {
@@ -40,6 +41,7 @@ VideoPlayer::~VideoPlayer()
 
 void VideoPlayer::setLoop(bool loop)
 {
+    NSThread::assertMainThread();
     m_loop = loop;
     if (!loop) {
         stopLooping();
@@ -73,6 +75,7 @@ void VideoPlayer::stopLooping()
 
 void VideoPlayer::setItem(std::shared_ptr<AVPlayerItem> item)
 {
+    NSThread::assertMainThread();
     if (!item) {
         replaceCurrentItemWithPlayerItem(nullptr);
         return;
@@ -89,6 +92,7 @@ void VideoPlayer::setItem(std::shared_ptr<AVPlayerItem> item)
 
 void VideoPlayer::play()
 {
+    NSThread::assertMainThread();
     if (!m_displayLink)
         m_displayLink = makeDisplayLink();
     m_displayLink->setPaused(false);
@@ -106,6 +110,7 @@ std::shared_ptr<CADisplayLink> VideoPlayer::makeDisplayLink()
 
 void VideoPlayer::readBuffer(CADisplayLink& link)
 {
+    NSThread::assertMainThread();
     auto output = m_playerItemVideoOutput;
     if (!output)
         return;

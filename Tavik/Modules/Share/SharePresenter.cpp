@@ -4,6 +4,7 @@
 #include "AVFoundation/AVAssetTrack.h"
 #include "AVFoundation/AVAssetWriter.h"
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
 #include "Metal/MTLCommandBuffer.h"
 #include "Metal/MTLCommandQueue.h"
@@ -44,6 +45,7 @@ VSRenderer& SharePresenter::renderer()
 
 void SharePresenter::viewDidLoad()
 {
+    NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
     if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
         return;
@@ -84,6 +86,7 @@ void SharePresenter::prepareVideo()
 
 void SharePresenter::startExport()
 {
+    NSThread::assertMainThread();
     m_isExporting = true;
     m_framesWritten = 0;
     m_videoPlayer->pause();
@@ -124,12 +127,14 @@ void SharePresenter::startExport()
 
 void SharePresenter::cancelExport(std::string reason)
 {
+    NSThread::assertMainThread();
     if (m_export)
         m_export->cancel(std::move(reason));
 }
 
 void SharePresenter::showInPreview(const VSTexture& texture)
 {
+    NSThread::assertMainThread();
     auto view = viewController();
     auto metalView = view ? view->metalView() : nullptr;
     if (!metalView)
@@ -140,6 +145,7 @@ void SharePresenter::showInPreview(const VSTexture& texture)
 
 void SharePresenter::exportDidEnd(const MovieExportOutcome& outcome)
 {
+    NSThread::assertMainThread();
     if (m_exportEndObserver)
         m_exportEndObserver(outcome);
     const auto* url = std::get_if<NSURL>(&outcome);

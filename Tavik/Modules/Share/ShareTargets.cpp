@@ -2,6 +2,7 @@
 
 #include "Foundation/NSDate.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSThread.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 
@@ -17,6 +18,7 @@ constexpr double storyItemLifetime = 300;
 
 void SharePresenter::exportOrShare()
 {
+    NSThread::assertMainThread();
     if (!m_exportURL) {
         startExport();
         return;
@@ -27,6 +29,7 @@ void SharePresenter::exportOrShare()
 
 void SharePresenter::shareOnInstagram()
 {
+    NSThread::assertMainThread();
     if (!m_exportURL) {
         startExport();
         return;

@@ -2,6 +2,8 @@
 
 #include "Tavik/Kernels/DefaultLibrary.h"
 
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
 #include "Metal/MTLBuffer.h"
 #include "Metal/MTLCommandQueue.h"
@@ -41,6 +43,7 @@ VSContext::~VSContext()
 
 std::shared_ptr<MTLLibrary> VSContext::library()
 {
+    NSThread::assertMainThread();
     if (!m_library) {
         installDefaultLibrary();
         m_library = m_device->newDefaultLibrary();
@@ -67,6 +70,7 @@ void VSContext::resize(int width, int height)
 
 void VSContext::set(std::shared_ptr<MTLTexture> texture, std::shared_ptr<CMSampleBuffer> sampleBuffer)
 {
+    NSThread::assertMainThread();
     if (!texture)
         return;
     int width = static_cast<int>(texture->width());
@@ -93,6 +97,7 @@ bool VSContext::isInUse(int identity) const
 
 VSTexture VSContext::get()
 {
+    NSThread::assertMainThread();
     for (const auto& texture : m_pool) {
         if (!isInUse(texture.identity))
             return texture;
@@ -105,6 +110,7 @@ VSTexture VSContext::get()
 
 std::optional<VSTexture> VSContext::pop()
 {
+    NSThread::assertMainThread();
     if (m_stack.empty())
         return std::nullopt;
     VSTexture top = std::move(m_stack.back());
@@ -114,6 +120,7 @@ std::optional<VSTexture> VSContext::pop()
 
 std::optional<VSTexture> VSContext::prev()
 {
+    NSThread::assertMainThread();
     if (m_prevs.empty()) {
         print("VSContext: prev returning source");
         return m_sourceTexture;
@@ -125,6 +132,7 @@ std::optional<VSTexture> VSContext::prev()
 
 void VSContext::closeFrame()
 {
+    NSThread::assertMainThread();
     m_hasUpdate = false;
     m_prevs = std::move(m_stack);
     m_stack.clear();
@@ -132,12 +140,14 @@ void VSContext::closeFrame()
 
 void VSContext::registerNamedBuffer(const std::string& key, std::shared_ptr<MTLBuffer> buffer)
 {
+    NSThread::assertMainThread();
     print("VSContext:registerNamedBuffer", key);
     m_namedBuffers.push_back({ key, std::move(buffer) });
 }
 
 void VSContext::updateNamedBuffers(const std::map<std::string, std::vector<float>>& values)
 {
+    NSThread::assertMainThread();
     for (const auto& named : m_namedBuffers) {
         auto found = values.find(named.key);
         if (found == values.end() || found->second.empty() || !named.buffer)
@@ -152,7 +162,16 @@ void VSContext::updateNamedBuffers(const std::map<std::string, std::vector<float
 void VSContext::captureSessionDidOutput(VSCaptureSession&, std::shared_ptr<MTLTexture> texture,
     std::shared_ptr<CMSampleBuffer> sampleBuffer, const CMTime&)
 {
-    set(std::move(texture), std::move(sampleBuffer));
+    if (NSThread::isMainThread()) {
+        set(std::move(texture), std::move(sampleBuffer));
+        return;
+    }
+    // The frame-skip rule then applies on the main thread, where the frames are consumed.
+    dispatch_async(dispatch_get_main_queue(),
+        [weakSelf = weak_from_this(), texture = std::move(texture), sampleBuffer = std::move(sampleBuffer)]() mutable {
+            if (auto self = weakSelf.lock())
+                self->set(std::move(texture), std::move(sampleBuffer));
+        });
 }
 
 }

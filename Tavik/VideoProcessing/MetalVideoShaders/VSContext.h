@@ -21,8 +21,9 @@ namespace tavik {
 
 // The state one pipeline works on across frames: the texture stack the nodes pop and push, a pool
 // of textures of the frame size, what the previous frame left over, the parameter buffers that
-// script variables write into and the frame-skip counters. Main thread only.
-class VSContext : public VSCaptureSessionDelegate {
+// script variables write into and the frame-skip counters. Main thread only: its operations
+// assert it, and camera frames, which arrive on the capture queue, hop to the main queue.
+class VSContext : public VSCaptureSessionDelegate, public std::enable_shared_from_this<VSContext> {
 public:
     static std::shared_ptr<VSContext> make(std::shared_ptr<MTLDevice> device);
     explicit VSContext(std::shared_ptr<MTLDevice> device);
@@ -67,6 +68,7 @@ public:
     void registerNamedBuffer(const std::string& key, std::shared_ptr<MTLBuffer> buffer);
     void updateNamedBuffers(const std::map<std::string, std::vector<float>>& values);
 
+    // From the capture queue: offers the frame on the main queue, if the context still lives.
     void captureSessionDidOutput(VSCaptureSession& session, std::shared_ptr<MTLTexture> texture,
         std::shared_ptr<CMSampleBuffer> sampleBuffer, const CMTime& time) override;
 

@@ -3,6 +3,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 
 #include "Foundation/Print.h"
+#include "Metal/MTLBuffer.h"
 #include "Metal/MTLCommandBuffer.h"
 #include "Metal/MTLComputeCommandEncoder.h"
 #include "Metal/MTLDevice.h"
@@ -55,8 +56,12 @@ void VSFilter::encode(const std::shared_ptr<MTLCommandBuffer>& commandBuffer, VS
             encoder->setTexture(input->texture, i);
     }
     encoder->setTexture(destination.texture, sources);
-    for (std::size_t j = 0; j < m_paramBuffers.size(); ++j)
-        encoder->setBuffer(m_paramBuffers[j], 0, sources + 1 + j);
+    // Each command buffer reads its own copy of the parameters: the next frame rewrites the
+    // buffers while this one may still be running on the device.
+    for (std::size_t j = 0; j < m_paramBuffers.size(); ++j) {
+        if (const auto& parameters = m_paramBuffers[j])
+            encoder->setBytes(parameters->contents(), parameters->length(), sources + 1 + j);
+    }
     encoder->dispatchThreadgroups(context.threadGroupCount(), context.threadGroupSize());
     encoder->endEncoding();
     context.push(destination);

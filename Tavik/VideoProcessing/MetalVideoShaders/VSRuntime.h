@@ -16,8 +16,9 @@ struct VSRuntime {
     std::vector<std::shared_ptr<const VSNode>> nodes;
     std::vector<std::shared_ptr<const VSDynamicVariable>> dynamics;
 
-    // Writes the dynamic values into the named buffers, encodes every node, and keeps the frame's
-    // source textures alive until the GPU is done with them. Returns `commandBuffer` to commit.
+    // Writes the dynamic values into the named buffers, encodes every node (each binds a copy of
+    // its buffers, so a frame still running keeps its own values), and keeps the frame's source
+    // textures alive until the GPU is done with them. Returns `commandBuffer` to commit.
     std::shared_ptr<MTLCommandBuffer> encode(std::shared_ptr<MTLCommandBuffer> commandBuffer,
         VSContext& context) const;
 };

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAssetReader.h"
 #include "AVFoundation/AVMediaFormat.h"
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
 
 namespace tavik {
@@ -24,6 +25,7 @@ VSVideoReader::VSVideoReader(std::shared_ptr<MTLDevice> device, MTLPixelFormat p
 
 void VSVideoReader::start()
 {
+    NSThread::assertMainThread();
     auto asset = AVURLAsset::make(m_url);
     std::weak_ptr<VSVideoReader> weakSelf = weak_from_this();
     asset->loadValuesAsynchronouslyForKeys({ "tracks" }, [weakSelf, asset] {
@@ -42,6 +44,7 @@ void VSVideoReader::failToRead()
 
 void VSVideoReader::didLoadTracks(const std::shared_ptr<AVAsset>& asset)
 {
+    NSThread::assertMainThread();
     if (asset->statusOfValueForKey("tracks") != AVKeyValueStatus::Loaded)
         return failToRead();
     auto reader = AVAssetReader::make(asset);
@@ -75,6 +78,7 @@ void VSVideoReader::didLoadTracks(const std::shared_ptr<AVAsset>& asset)
 
 void VSVideoReader::readNextFrame()
 {
+    NSThread::assertMainThread();
     if (!m_reader || !m_output)
         return;
     CMSampleBufferRef sample;

@@ -77,7 +77,8 @@ int frameIndexOf(const CVPixelBuffer& picture, int count)
     return best;
 }
 
-bool writeMovie(const std::filesystem::path& path, int width, int height, int count, CGAffineTransform transform)
+bool writeMovie(const std::filesystem::path& path, int width, int height, int count, CGAffineTransform transform,
+    CMTime frameDuration)
 {
     auto writer = AVAssetWriter::make(path.string(), AVFileTypeQuickTimeMovie);
     if (!writer)
@@ -93,7 +94,7 @@ bool writeMovie(const std::filesystem::path& path, int width, int height, int co
     for (int i = 0; i < count; ++i) {
         auto buffer = adaptor->pixelBufferPool()->createPixelBuffer();
         paintFrame(*buffer, i);
-        if (!adaptor->appendPixelBuffer(buffer, CMTimeMake(i, 30)))
+        if (!adaptor->appendPixelBuffer(buffer, CMTimeMake(i * frameDuration.value, frameDuration.timescale)))
             return false;
     }
     input->markAsFinished();

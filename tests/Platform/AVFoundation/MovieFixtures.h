@@ -2,6 +2,7 @@
 
 #include "CoreGraphics/CGAffineTransform.h"
 #include "CoreGraphics/CGImage.h"
+#include "CoreMedia/CMTime.h"
 #include "CoreVideo/CVPixelBuffer.h"
 
 #include <filesystem>
@@ -22,9 +23,10 @@ double differenceFromFrame(const std::uint8_t* pixels, std::size_t bytesPerRow, 
 // Which of the first `count` known frames a decoded picture shows; -1 when none is close.
 int frameIndexOf(const CVPixelBuffer& picture, int count);
 
-// Writes `count` known frames at 30 fps with the kit's writer. Returns false on any failure.
+// Writes `count` known frames, at 30 fps unless told another duration per frame, with the kit's
+// writer. Returns false on any failure.
 bool writeMovie(const std::filesystem::path& path, int width, int height, int count,
-    CGAffineTransform transform = CGAffineTransformIdentity);
+    CGAffineTransform transform = CGAffineTransformIdentity, CMTime frameDuration = CMTimeMake(1, 30));
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 void copyPrefix(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t bytes);

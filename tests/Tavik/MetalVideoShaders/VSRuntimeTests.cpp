@@ -11,8 +11,12 @@
 #include "Metal/MTLCommandBuffer.h"
 #include "Metal/MTLCommandQueue.h"
 #include "Metal/MTLDevice.h"
+#include "Metal/MTLLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <utility>
 
 using namespace tavik;
 
@@ -133,4 +137,63 @@ TEST(VSRuntime, KeepsTheFramesSourceAliveUntilTheGPUHasFinished)
     buffer->commit();
     buffer->waitUntilCompleted();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(VSRuntime, AFrameStillRunningKeepsItsParametersWhenTheNextFrameWritesNew)
+{
+    // Paints the destination with the first parameter float, so the picture shows which value ran.
+    MTLLibrary::registerDefaultKernel("paintParameter", [](const MTLKernelArguments& arguments, const MTLThreadRect& rect) {
+        auto* destination = arguments.texture(1);
+        float level = arguments.floatAt(2, 0, -1);
+        for (std::size_t y = rect.y0; y < rect.y1; ++y)
+            for (std::size_t x = rect.x0; x < rect.x1; ++x)
+                if (mtl::contains(*destination, x, y))
+                    mtl::write(*destination, x, y, { level, level, level, 1 });
+    });
+    VSContext context(MTLCreateSystemDefaultDevice());
+    auto parameter = context.device()->newBufferWithLength(16);
+    float level = 0;
+    VSRuntime runtime;
+    runtime.dynamics.push_back(std::make_shared<VSClosureVariable>("level", closureInfo([&] { return level; })));
+    quietly([&] {
+        context.registerNamedBuffer("level", parameter);
+        runtime.nodes.push_back(VSFilter::make("paintParameter", { parameter }, 1, context));
+    });
+    ASSERT_TRUE(runtime.nodes.back());
+
+    // Hold the device on a job queued ahead, so frame N has not run when frame N + 1 is encoded.
+    // A failed assertion below still opens it, or the device would wait forever.
+    struct Gate {
+        std::promise<void> release;
+        bool opened { false };
+        void open()
+        {
+            if (!std::exchange(opened, true))
+                release.set_value();
+        }
+        ~Gate() { open(); }
+    } gate;
+    auto held = context.commandQueue()->commandBuffer();
+    held->encodeWork([opened = gate.release.get_future().share()] { opened.wait(); });
+    held->commit();
+
+    auto encodeFrame = [&](float value) {
+        level = value;
+        context.set(makeFrame(4, 4, {}), nullptr);
+        auto buffer = runtime.encode(context.commandQueue()->commandBuffer(), context);
+        buffer->commit();
+        auto result = context.pop();
+        context.setTextureOut(result); // the host still writes it out, so the next frame draws elsewhere
+        context.closeFrame();
+        return std::pair { buffer, result->texture };
+    };
+    auto [frameN, pictureN] = quietly([&] { return encodeFrame(0.2f); });
+    auto [frameNext, pictureNext] = quietly([&] { return encodeFrame(0.8f); });
+    ASSERT_NE(frameN->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_EQ(bufferFloats(*parameter)[0], 0.8f) << "the named buffer already holds the next frame's value";
+
+    gate.open();
+    frameNext->waitUntilCompleted();
+    EXPECT_NEAR(pixelAt(*pictureN, 1, 1).r, 0.2f, 1.0f / 255);
+    EXPECT_NEAR(pixelAt(*pictureNext, 1, 1).r, 0.8f, 1.0f / 255);
 }

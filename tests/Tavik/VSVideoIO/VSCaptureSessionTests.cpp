@@ -1,8 +1,10 @@
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/Print.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSCaptureSession.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +88,42 @@ TEST(VSCaptureSession, WrapsVideoFramesCountsDropsAndIgnoresEverythingElse)
     testing::internal::CaptureStdout();
     session.reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "VSCaptureSession:dropCount =  2 6 " + describeItem(2.0f / 6.0f) + "\n");
+}
+
+TEST(VSCaptureSession, CameraFramesReachTheRenderContextOnTheMainThread)
+{
+    testing::internal::CaptureStdout();
+    auto context = VSContext::make(MTLCreateSystemDefaultDevice());
+    auto session = VSCaptureSession::make(context->device(), MTLPixelFormatBGRA8Unorm, AVCaptureDevicePosition::Back,
+        30, AVCaptureSessionPresetHigh, context);
+    auto queue = DispatchQueue::make("capture");
+    AVCaptureVideoDataOutput video;
+    video.setSampleBufferDelegate(session, queue);
+    std::vector<CVPixelBufferRef> pictures;
+    auto capture = [&] {
+        pictures.push_back(CVPixelBuffer::make(64, 32));
+        feed(video, CMSampleBuffer::make(pictures.back(), CMTimeMake(static_cast<std::int64_t>(pictures.size()), 30)), false);
+    };
+
+    capture();
+    EXPECT_EQ(context->frameCount(), 0) << "the capture queue left the context alone";
+    ASSERT_TRUE(NSRunLoop::main()->runUntil([&] { return context->frameCount() == 1; }, 10));
+    ASSERT_TRUE(context->sourceTexture());
+    EXPECT_EQ(context->sourceTexture()->texture->bytes(), pictures[0]->baseAddress());
+    EXPECT_EQ(context->stack().size(), 1u);
+
+    // The frame-skip rule holds across the hop: the pending frame stays, the new one is counted.
+    capture();
+    ASSERT_TRUE(NSRunLoop::main()->runUntil([&] { return context->frameCount() == 2; }, 10));
+    EXPECT_EQ(context->skippedFrameCount(), 1);
+    EXPECT_EQ(context->sourceTexture()->texture->bytes(), pictures[0]->baseAddress());
+
+    // A frame on its way when the context goes is dropped.
+    capture();
+    std::weak_ptr<VSContext> gone = context;
+    context.reset();
+    EXPECT_TRUE(gone.expired());
+    NSRunLoop::main()->runOnce();
+    EXPECT_EQ(session->frameCount(), 3);
+    testing::internal::GetCapturedStdout();
 }
