@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <algorithm>
 #include <memory>
@@ -22,6 +23,55 @@ bool fail(std::string* error, std::string reason)
     if (error)
         *error = std::move(reason);
     return false;
+}
+
+// Length of the well-formed UTF-8 sequence at `i` (no overlong forms, surrogates or values past
+// U+10FFFF), or 0.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t i)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned lead = byte(i);
+    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > text.size())
+        return 0;
+    if (n == 1)
+        return 1;
+    unsigned code = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static const unsigned smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    return code >= smallest[n] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? n : 0;
+}
+
+bool isUTF8(std::string_view text)
+{
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+        if ((n = utf8SequenceAt(text, i)) == 0)
+            return false;
+    }
+    return true;
+}
+
+// libplist hands over the bytes of 8-bit strings as the file has them. Text that is no UTF-8 is
+// read as Latin-1, so that it survives and writes back instead of making the next file unreadable.
+std::string textFrom(const char* bytes, std::size_t length)
+{
+    std::string_view text(bytes, length);
+    if (isUTF8(text))
+        return std::string(text);
+    std::string converted;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            converted += static_cast<char>(c);
+        } else {
+            converted += static_cast<char>(0xC0 | (c >> 6));
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return converted;
 }
 
 bool toValue(plist_t node, Value& out, int depth, std::string* error)
@@ -52,7 +102,7 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        out = Value(std::string(text ? text : "", text ? length : 0));
+        out = Value(text ? textFrom(text, length) : std::string());
         return true;
     }
     case PLIST_DATA: {
@@ -100,7 +150,7 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
             Value item;
             ok = key && toValue(child, item, depth + 1, error);
             if (ok)
-                members[key] = std::move(item);
+                members[textFrom(key, std::strlen(key))] = std::move(item);
             else if (!key)
                 fail(error, "dictionary key is not a string");
             free(key);
@@ -273,6 +323,10 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
             fail(error, "string holds a NUL character");
             return nullptr;
         }
+        if (!isUTF8(text)) {
+            fail(error, "string is no UTF-8 text");
+            return nullptr;
+        }
         return plist_new_string(text.c_str());
     }
     case Value::Type::Data: {
@@ -304,6 +358,10 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
         for (auto& [key, item] : *value.dictionary()) {
             if (key.find('\0') != std::string::npos) {
                 fail(error, "dictionary key holds a NUL character");
+                return nullptr;
+            }
+            if (!isUTF8(key)) {
+                fail(error, "dictionary key is no UTF-8 text");
                 return nullptr;
             }
             plist_t child = fromValue(item, depth + 1, error);

@@ -128,6 +128,59 @@ TEST(PropertyList, HostileStructuresAreRefusedBeforeTheyAreExpanded)
     EXPECT_FALSE(PropertyList::fromBinary(arrayChain(3, 1, 99)));
 }
 
+namespace {
+
+// A file of one-byte-offset objects: `objects` back to back after the header, the first on top.
+Value::Data plistWithObjects(const std::vector<Value::Data>& objects)
+{
+    Value::Data bytes {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(static_cast<std::uint8_t>(bytes.size()));
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    auto table = static_cast<std::uint8_t>(bytes.size());
+    bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+    Value::Data trailer(32, 0);
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = static_cast<std::uint8_t>(objects.size());
+    trailer[31] = table;
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+}
+
+// Found by fuzzing: an 8-bit string with a byte past ASCII was read as bytes that are no UTF-8,
+// so the value could not be written back (user defaults would have been lost on the next save).
+TEST(PropertyList, EightBitTextIsReadAsLatin1AndWritesBack)
+{
+    const Value::Data string {0x52, 0xB6, 'n'};
+    struct Case {
+        Value::Data bytes;
+        Value expected;
+    };
+    const Case cases[] = {
+        { plistWithObjects({string}), Value("\xC2\xB6n") },
+        { plistWithObjects({{0xD1, 0x01, 0x02}, {0x52, 0xE9, 't'}, {0x10, 0x05}}), Value::dictionary({{"\xC3\xA9t", 5}}) },
+        { plistWithObjects({{0x53, 'c', 0xC3, 0xA9}}), Value("c\xC3\xA9") },
+    };
+    for (const auto& test : cases) {
+        auto value = PropertyList::fromBinary(test.bytes);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, test.expected);
+        auto written = PropertyList::toBinary(*value);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(PropertyList::fromBinary(*written), value);
+    }
+    // A value holding bytes that are no text is refused rather than written unreadably.
+    std::string error;
+    EXPECT_FALSE(PropertyList::toBinary(Value(std::string("\xB6n")), &error));
+    EXPECT_NE(error.find("UTF-8"), std::string::npos);
+    EXPECT_FALSE(PropertyList::toBinary(Value::dictionary({{"\xFF", 1}})));
+}
+
 TEST(PropertyList, NestingBeyondTheLimitIsRefused)
 {
     Value deep = 1;
