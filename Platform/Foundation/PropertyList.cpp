@@ -74,6 +74,31 @@ std::string textFrom(const char* bytes, std::size_t length)
     return converted;
 }
 
+int32_t clampToInt32(double value)
+{
+    if (!(value > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+// How libplist keeps a date: whole seconds since 2001 in 32 bits (±68 years) and microseconds.
+struct StoredDate {
+    int32_t seconds;
+    int32_t microseconds;
+};
+
+StoredDate storedDate(double sinceReferenceDate)
+{
+    double whole = std::floor(sinceReferenceDate);
+    int32_t seconds = clampToInt32(whole);
+    if (seconds != whole)
+        return { seconds, 0 };
+    auto microseconds = static_cast<int32_t>(std::lround((sinceReferenceDate - whole) * 1e6));
+    return { seconds, std::min(microseconds, 999'999) };
+}
+
 bool toValue(plist_t node, Value& out, int depth, std::string* error)
 {
     if (depth > PropertyList::maxDepth)
@@ -115,7 +140,12 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        out = Value(NSDate::dateWithTimeIntervalSinceReferenceDate(seconds + microseconds / 1e6));
+        // libplist truncates toward zero and drops the fraction's sign (ambiguous only within the
+        // second after 2001's start). Out-of-range or NaN dates reach us as arbitrary pairs; taken
+        // as the writer stores them, a date reads back as itself once saved.
+        double fraction = microseconds / 1e6;
+        auto stored = storedDate(seconds < 0 ? seconds - std::abs(fraction) : seconds + std::abs(fraction));
+        out = Value(NSDate::dateWithTimeIntervalSinceReferenceDate(stored.seconds + stored.microseconds / 1e6));
         return true;
     }
     case PLIST_ARRAY: {
@@ -295,14 +325,6 @@ bool nestingIsAcceptable(const Value::Data& bytes)
     return height[topObject] <= PropertyList::maxDepth;
 }
 
-int32_t clampToInt32(double value)
-{
-    if (!(value > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 plist_t fromValue(const Value& value, int depth, std::string* error)
 {
@@ -334,14 +356,8 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
         return plist_new_data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
     case Value::Type::Date: {
-        // The format keeps seconds in 32 bits on either side of 2001: ±68 years.
-        double since = value.dateValue()->timeIntervalSinceReferenceDate();
-        double whole = std::floor(since);
-        int32_t seconds = clampToInt32(whole);
-        auto microseconds = static_cast<int32_t>(std::lround((since - whole) * 1e6));
-        if (microseconds >= 1'000'000)
-            microseconds = 999'999;
-        return plist_new_date(seconds, microseconds);
+        auto stored = storedDate(value.dateValue()->timeIntervalSinceReferenceDate());
+        return plist_new_date(stored.seconds, stored.microseconds);
     }
     case Value::Type::Array: {
         PlistPtr array(plist_new_array());

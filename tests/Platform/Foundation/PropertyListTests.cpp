@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -179,6 +181,32 @@ TEST(PropertyList, EightBitTextIsReadAsLatin1AndWritesBack)
     EXPECT_FALSE(PropertyList::toBinary(Value(std::string("\xB6n")), &error));
     EXPECT_NE(error.find("UTF-8"), std::string::npos);
     EXPECT_FALSE(PropertyList::toBinary(Value::dictionary({{"\xFF", 1}})));
+}
+
+// Found by fuzzing: a stored date libplist cannot hold (NaN, beyond ±68 years from 2001, or before
+// 2001 with a fraction) read as one date and, once written, read back as another.
+TEST(PropertyList, DatesOutsideTheStoredRangeReadBackAsThemselves)
+{
+    auto dateObject = [](double sinceReferenceDate) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &sinceReferenceDate, sizeof bits);
+        Value::Data object {0x33};
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object.push_back(static_cast<std::uint8_t>(bits >> shift));
+        return object;
+    };
+    for (double since : { std::nan(""), 1e12, -1e12, -1.5, -86'400.25, 2'000'000'000.999'999'9, 12.25 }) {
+        SCOPED_TRACE(since);
+        auto value = PropertyList::fromBinary(plistWithObjects({dateObject(since)}));
+        ASSERT_TRUE(value && value->isDate());
+        auto written = PropertyList::toBinary(*value);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(PropertyList::fromBinary(*written), value);
+    }
+    // Dates before 2001 keep their fraction's sign.
+    for (double since : { 12.25, -1.5, -86'400.25 })
+        EXPECT_EQ(PropertyList::fromBinary(plistWithObjects({dateObject(since)})),
+            Value(NSDate::dateWithTimeIntervalSinceReferenceDate(since)));
 }
 
 TEST(PropertyList, NestingBeyondTheLimitIsRefused)
