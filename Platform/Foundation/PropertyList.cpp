@@ -99,6 +99,41 @@ StoredDate storedDate(double sinceReferenceDate)
     return { seconds, std::min(microseconds, 999'999) };
 }
 
+// libplist reads a date as the stored double's whole seconds, truncated toward zero, and the
+// magnitude of its fraction in microseconds, truncated too; this undoes what can be undone (the
+// sign is lost only within the second after 2001 began).
+double sinceFromRead(double seconds, double microseconds)
+{
+    double fraction = std::abs(microseconds) / 1e6;
+    return seconds < 0 ? seconds - fraction : seconds + fraction;
+}
+
+// What reading gives for a date handed to libplist as `date`, asked of libplist itself: it keeps
+// the date as one double and reads it back with both truncations.
+StoredDate readBack(StoredDate date)
+{
+    PlistPtr node(plist_new_date(date.seconds, date.microseconds));
+    int32_t seconds = 0, microseconds = 0;
+    plist_get_date_val(static_cast<plist_t>(node.get()), &seconds, &microseconds);
+    return storedDate(sinceFromRead(seconds, microseconds));
+}
+
+// The pair to hand libplist for `date`: its truncations may read 3 µs as 2, so a neighbour is
+// stored when that reads back as `date`. Some microseconds cannot be stored at all; reading
+// takes what this stores, so that a date read from a file is one that writes back as itself.
+StoredDate pairToWrite(StoredDate date)
+{
+    for (int32_t step : { 0, 1, -1 }) {
+        StoredDate candidate { date.seconds, date.microseconds + step };
+        if (candidate.microseconds < 0 || candidate.microseconds > 999'999)
+            continue;
+        auto back = readBack(candidate);
+        if (back.seconds == date.seconds && back.microseconds == date.microseconds)
+            return candidate;
+    }
+    return date;
+}
+
 bool toValue(plist_t node, Value& out, int depth, std::string* error)
 {
     if (depth > PropertyList::maxDepth)
@@ -140,11 +175,9 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        // libplist truncates toward zero and drops the fraction's sign (ambiguous only within the
-        // second after 2001's start). Out-of-range or NaN dates reach us as arbitrary pairs; taken
-        // as the writer stores them, a date reads back as itself once saved.
-        double fraction = microseconds / 1e6;
-        auto stored = storedDate(seconds < 0 ? seconds - std::abs(fraction) : seconds + std::abs(fraction));
+        // Out-of-range or NaN dates reach us as arbitrary pairs; taken as the writer stores them,
+        // a date reads back as itself once saved.
+        auto stored = readBack(pairToWrite(storedDate(sinceFromRead(seconds, microseconds))));
         out = Value(NSDate::dateWithTimeIntervalSinceReferenceDate(stored.seconds + stored.microseconds / 1e6));
         return true;
     }
@@ -356,7 +389,7 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
         return plist_new_data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
     case Value::Type::Date: {
-        auto stored = storedDate(value.dateValue()->timeIntervalSinceReferenceDate());
+        auto stored = pairToWrite(storedDate(value.dateValue()->timeIntervalSinceReferenceDate()));
         return plist_new_date(stored.seconds, stored.microseconds);
     }
     case Value::Type::Array: {

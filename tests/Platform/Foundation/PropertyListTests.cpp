@@ -183,8 +183,9 @@ TEST(PropertyList, EightBitTextIsReadAsLatin1AndWritesBack)
     EXPECT_FALSE(PropertyList::toBinary(Value::dictionary({{"\xFF", 1}})));
 }
 
-// Found by fuzzing: a stored date libplist cannot hold (NaN, beyond ±68 years from 2001, or before
-// 2001 with a fraction) read as one date and, once written, read back as another.
+// Found by fuzzing: a stored date libplist cannot hold (NaN, beyond ±68 years from 2001, before 2001
+// with a fraction, or whose microseconds its truncation reads one short) read as one date and, once
+// written, read back as another.
 TEST(PropertyList, DatesOutsideTheStoredRangeReadBackAsThemselves)
 {
     auto dateObject = [](double sinceReferenceDate) {
@@ -195,13 +196,17 @@ TEST(PropertyList, DatesOutsideTheStoredRangeReadBackAsThemselves)
             object.push_back(static_cast<std::uint8_t>(bits >> shift));
         return object;
     };
-    for (double since : { std::nan(""), 1e12, -1e12, -1.5, -86'400.25, 2'000'000'000.999'999'9, 12.25 }) {
+    for (double since : { std::nan(""), 1e12, -1e12, -1.5, -86'400.25, 2'000'000'000.999'999'9, 12.25,
+             818'841'600.000'003, 818'841'600.000'003'8 }) {
         SCOPED_TRACE(since);
         auto value = PropertyList::fromBinary(plistWithObjects({dateObject(since)}));
         ASSERT_TRUE(value && value->isDate());
-        auto written = PropertyList::toBinary(*value);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(PropertyList::fromBinary(*written), value);
+        // Saved again and again, it stays the same to the microsecond.
+        for (int save = 0; save < 3; ++save) {
+            auto written = PropertyList::toBinary(*value);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(PropertyList::fromBinary(*written), value);
+        }
     }
     // Dates before 2001 keep their fraction's sign.
     for (double since : { 12.25, -1.5, -86'400.25 })
