@@ -79,9 +79,12 @@ MTL_CPU_CLONES void convolveColumn(const float* centre, std::size_t stride, floa
         store16(out + j0 + 48, a3);
     }
     for (std::size_t j = j0; j < n; ++j) {
-        float sum = w[0] * centre[j];
+        // Taps above are reached by stepping back from the pixel: an index j - k · stride would
+        // wrap around below zero first.
+        const float* c = centre + j;
+        float sum = w[0] * *c;
         for (int k = 1; k <= radius; ++k)
-            sum += w[k] * (centre[j - k * stride] + centre[j + k * stride]);
+            sum += w[k] * (*(c - k * stride) + *(c + k * stride));
         out[j] = sum;
     }
 }

@@ -53,14 +53,16 @@ std::vector<double> exactGaussian(MTLTexture& source, int channel, double sigma)
 
 TEST(MPSImageGaussianBlur, EveryChannelIsWithinTwoLevelsOfTheExactGaussian)
 {
-    // A small picture; one wider than the blur's column tiles; pictures the blur may sum with fewer
-    // channels: opaque and grey throughout, or only in their upper rows.
+    // A small picture; one narrower than the blur reaches (found by fuzzing: its first taps were
+    // indexed below zero, undefined behaviour under clang's sanitizer); one wider than the blur's
+    // column tiles; pictures the blur may sum with fewer channels: opaque and grey throughout, or
+    // only in their upper rows.
     enum class Kind { colour, opaqueGrey, opaqueGreyAbove };
     struct Case {
         std::size_t width, height;
         Kind kind;
     };
-    for (Case picture : { Case { 41, 29, Kind::colour }, Case { 150, 23, Kind::colour },
+    for (Case picture : { Case { 41, 29, Kind::colour }, Case { 6, 4, Kind::colour }, Case { 150, 23, Kind::colour },
              Case { 150, 23, Kind::opaqueGrey }, Case { 150, 23, Kind::opaqueGreyAbove } }) {
         for (float sigma : { 0.6f, 1.5f, 4.0f, 10.0f }) {
             auto source = makeTestPicture(picture.width, picture.height, 7);
