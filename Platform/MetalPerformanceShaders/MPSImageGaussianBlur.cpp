@@ -28,7 +28,8 @@ constexpr int maximumRadius = 2048;
 // w[0] is the centre; w[k] the weight at distance k on either side. Sums to 1 over both sides.
 std::vector<float> halfKernel(float sigma)
 {
-    int radius = std::clamp(static_cast<int>(std::ceil(3.0 * sigma)), 1, maximumRadius);
+    // Clamped before the conversion: a huge sigma has no int.
+    int radius = static_cast<int>(std::clamp(std::ceil(3.0 * sigma), 1.0, double(maximumRadius)));
     std::vector<double> weights(radius + 1);
     double total = 0;
     for (int k = 0; k <= radius; ++k) {

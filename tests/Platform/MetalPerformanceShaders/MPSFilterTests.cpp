@@ -105,16 +105,19 @@ TEST(MPSImageGaussianBlur, InPlaceMatchesSeparateAndFlatStaysFlat)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(byteAt(*source, x, y, c), byteAt(*separate, x, y, c));
 
-    auto flat = makeImage(9, 4);
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 9; ++x)
-            for (int c = 0; c < 4; ++c)
-                byteAt(*flat, x, y, c) = static_cast<std::uint8_t>(50 * c + 7);
-    run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), 30.0f), flat, flat);
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 9; ++x)
-            for (int c = 0; c < 4; ++c)
-                ASSERT_EQ(byteAt(*flat, x, y, c), 50 * c + 7);
+    // Sigmas far wider than the picture, up to one with no int radius (found by fuzzing).
+    for (float sigma : { 30.0f, 3e30f, 3.4e38f }) {
+        auto flat = makeImage(9, 4);
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::size_t x = 0; x < 9; ++x)
+                for (int c = 0; c < 4; ++c)
+                    byteAt(*flat, x, y, c) = static_cast<std::uint8_t>(50 * c + 7);
+        run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), sigma), flat, flat);
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::size_t x = 0; x < 9; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(byteAt(*flat, x, y, c), 50 * c + 7) << sigma;
+    }
 }
 
 TEST(MPSImageGaussianBlur, SigmaThatIsNoPositiveNumberCopies)
