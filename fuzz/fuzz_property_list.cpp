@@ -1,5 +1,5 @@
-// Binary property lists: any bytes read or are refused with a reason, and what is read writes and
-// reads back equal. Input that is JSON also goes the other way, from a value to bytes and back.
+// Binary property lists: any bytes read or are refused with a reason, and what is read writes, reads
+// back and writes the same bytes again. Input that is JSON also goes the other way, from a value to bytes and back.
 #include "FuzzCheck.h"
 
 #include "Foundation/PropertyList.h"
@@ -20,7 +20,9 @@ void roundTrip(const Value& value)
     }
     auto again = PropertyList::fromBinary(*bytes, &error);
     FUZZ_CHECK(again);
-    FUZZ_CHECK(*again == value);
+    // Compared as written, since a NaN is not equal to itself.
+    auto bytesAgain = PropertyList::toBinary(*again);
+    FUZZ_CHECK(bytesAgain && *bytesAgain == *bytes);
 }
 
 }
