@@ -1,5 +1,6 @@
 // Binary property lists: any bytes read or are refused with a reason, and what is read writes, reads
-// back and writes the same bytes again. Input that is JSON also goes the other way, from a value to bytes and back.
+// back and writes the same bytes again. Input that is JSON also goes the other way, from a value to
+// bytes and back.
 #include "FuzzCheck.h"
 
 #include "Foundation/PropertyList.h"
