@@ -83,7 +83,8 @@ std::optional<std::vector<NSURLQueryItem>> NSURLComponents::queryItems() const
         return std::nullopt;
     std::vector<NSURLQueryItem> items;
     std::string_view query = *m_parts.query;
-    while (!query.empty()) {
+    // Every '&' separates two items, empty ones too, so that the items write back as they were read.
+    for (bool more = !query.empty(); more;) {
         auto end = query.find('&');
         auto pair = query.substr(0, end);
         auto equals = pair.find('=');
@@ -91,9 +92,9 @@ std::optional<std::vector<NSURLQueryItem>> NSURLComponents::queryItems() const
         if (equals != std::string_view::npos)
             item.value = percentDecode(pair.substr(equals + 1));
         items.push_back(std::move(item));
-        if (end == std::string_view::npos)
-            break;
-        query.remove_prefix(end + 1);
+        more = end != std::string_view::npos;
+        if (more)
+            query.remove_prefix(end + 1);
     }
     return items;
 }

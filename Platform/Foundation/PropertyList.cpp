@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <algorithm>
 #include <memory>
@@ -22,6 +23,115 @@ bool fail(std::string* error, std::string reason)
     if (error)
         *error = std::move(reason);
     return false;
+}
+
+// Length of the well-formed UTF-8 sequence at `i` (no overlong forms, surrogates or values past
+// U+10FFFF), or 0.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t i)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned lead = byte(i);
+    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > text.size())
+        return 0;
+    if (n == 1)
+        return 1;
+    unsigned code = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static const unsigned smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    return code >= smallest[n] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? n : 0;
+}
+
+bool isUTF8(std::string_view text)
+{
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+        if ((n = utf8SequenceAt(text, i)) == 0)
+            return false;
+    }
+    return true;
+}
+
+// libplist hands over the bytes of 8-bit strings as the file has them. Text that is no UTF-8 is
+// read as Latin-1, so that it survives and writes back instead of making the next file unreadable.
+std::string textFrom(const char* bytes, std::size_t length)
+{
+    std::string_view text(bytes, length);
+    if (isUTF8(text))
+        return std::string(text);
+    std::string converted;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            converted += static_cast<char>(c);
+        } else {
+            converted += static_cast<char>(0xC0 | (c >> 6));
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return converted;
+}
+
+int32_t clampToInt32(double value)
+{
+    if (!(value > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+// How libplist keeps a date: whole seconds since 2001 in 32 bits (±68 years) and microseconds.
+struct StoredDate {
+    int32_t seconds;
+    int32_t microseconds;
+};
+
+StoredDate storedDate(double sinceReferenceDate)
+{
+    double whole = std::floor(sinceReferenceDate);
+    int32_t seconds = clampToInt32(whole);
+    if (seconds != whole)
+        return { seconds, 0 };
+    auto microseconds = static_cast<int32_t>(std::lround((sinceReferenceDate - whole) * 1e6));
+    return { seconds, std::min(microseconds, 999'999) };
+}
+
+// libplist reads a date as the stored double's whole seconds, truncated toward zero, and the
+// magnitude of its fraction in microseconds, truncated too; this undoes what can be undone (the
+// sign is lost only within the second after 2001 began).
+double sinceFromRead(double seconds, double microseconds)
+{
+    double fraction = std::abs(microseconds) / 1e6;
+    return seconds < 0 ? seconds - fraction : seconds + fraction;
+}
+
+// What reading gives for a date handed to libplist as `date`, asked of libplist itself: it keeps
+// the date as one double and reads it back with both truncations.
+StoredDate readBack(StoredDate date)
+{
+    PlistPtr node(plist_new_date(date.seconds, date.microseconds));
+    int32_t seconds = 0, microseconds = 0;
+    plist_get_date_val(static_cast<plist_t>(node.get()), &seconds, &microseconds);
+    return storedDate(sinceFromRead(seconds, microseconds));
+}
+
+// The pair to hand libplist for `date`: its truncations may read 3 µs as 2, so a neighbour is
+// stored when that reads back as `date`. Some microseconds cannot be stored at all; reading
+// takes what this stores, so that a date read from a file is one that writes back as itself.
+StoredDate pairToWrite(StoredDate date)
+{
+    for (int32_t step : { 0, 1, -1 }) {
+        StoredDate candidate { date.seconds, date.microseconds + step };
+        if (candidate.microseconds < 0 || candidate.microseconds > 999'999)
+            continue;
+        auto back = readBack(candidate);
+        if (back.seconds == date.seconds && back.microseconds == date.microseconds)
+            return candidate;
+    }
+    return date;
 }
 
 bool toValue(plist_t node, Value& out, int depth, std::string* error)
@@ -52,7 +162,7 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        out = Value(std::string(text ? text : "", text ? length : 0));
+        out = Value(text ? textFrom(text, length) : std::string());
         return true;
     }
     case PLIST_DATA: {
@@ -65,7 +175,10 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        out = Value(NSDate::dateWithTimeIntervalSinceReferenceDate(seconds + microseconds / 1e6));
+        // Out-of-range or NaN dates reach us as arbitrary pairs; taken as the writer stores them,
+        // a date reads back as itself once saved.
+        auto stored = readBack(pairToWrite(storedDate(sinceFromRead(seconds, microseconds))));
+        out = Value(NSDate::dateWithTimeIntervalSinceReferenceDate(stored.seconds + stored.microseconds / 1e6));
         return true;
     }
     case PLIST_ARRAY: {
@@ -100,7 +213,7 @@ bool toValue(plist_t node, Value& out, int depth, std::string* error)
             Value item;
             ok = key && toValue(child, item, depth + 1, error);
             if (ok)
-                members[key] = std::move(item);
+                members[textFrom(key, std::strlen(key))] = std::move(item);
             else if (!key)
                 fail(error, "dictionary key is not a string");
             free(key);
@@ -245,14 +358,6 @@ bool nestingIsAcceptable(const Value::Data& bytes)
     return height[topObject] <= PropertyList::maxDepth;
 }
 
-int32_t clampToInt32(double value)
-{
-    if (!(value > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 plist_t fromValue(const Value& value, int depth, std::string* error)
 {
@@ -273,6 +378,10 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
             fail(error, "string holds a NUL character");
             return nullptr;
         }
+        if (!isUTF8(text)) {
+            fail(error, "string is no UTF-8 text");
+            return nullptr;
+        }
         return plist_new_string(text.c_str());
     }
     case Value::Type::Data: {
@@ -280,14 +389,8 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
         return plist_new_data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
     case Value::Type::Date: {
-        // The format keeps seconds in 32 bits on either side of 2001: ±68 years.
-        double since = value.dateValue()->timeIntervalSinceReferenceDate();
-        double whole = std::floor(since);
-        int32_t seconds = clampToInt32(whole);
-        auto microseconds = static_cast<int32_t>(std::lround((since - whole) * 1e6));
-        if (microseconds >= 1'000'000)
-            microseconds = 999'999;
-        return plist_new_date(seconds, microseconds);
+        auto stored = pairToWrite(storedDate(value.dateValue()->timeIntervalSinceReferenceDate()));
+        return plist_new_date(stored.seconds, stored.microseconds);
     }
     case Value::Type::Array: {
         PlistPtr array(plist_new_array());
@@ -304,6 +407,10 @@ plist_t fromValue(const Value& value, int depth, std::string* error)
         for (auto& [key, item] : *value.dictionary()) {
             if (key.find('\0') != std::string::npos) {
                 fail(error, "dictionary key holds a NUL character");
+                return nullptr;
+            }
+            if (!isUTF8(key)) {
+                fail(error, "dictionary key is no UTF-8 text");
                 return nullptr;
             }
             plist_t child = fromValue(item, depth + 1, error);

@@ -28,7 +28,8 @@ constexpr int maximumRadius = 2048;
 // w[0] is the centre; w[k] the weight at distance k on either side. Sums to 1 over both sides.
 std::vector<float> halfKernel(float sigma)
 {
-    int radius = std::clamp(static_cast<int>(std::ceil(3.0 * sigma)), 1, maximumRadius);
+    // Clamped before the conversion: a huge sigma has no int.
+    int radius = static_cast<int>(std::clamp(std::ceil(3.0 * sigma), 1.0, double(maximumRadius)));
     std::vector<double> weights(radius + 1);
     double total = 0;
     for (int k = 0; k <= radius; ++k) {
@@ -79,9 +80,12 @@ MTL_CPU_CLONES void convolveColumn(const float* centre, std::size_t stride, floa
         store16(out + j0 + 48, a3);
     }
     for (std::size_t j = j0; j < n; ++j) {
-        float sum = w[0] * centre[j];
+        // Taps above are reached by stepping back from the pixel: an index j - k · stride would
+        // wrap around below zero first.
+        const float* c = centre + j;
+        float sum = w[0] * *c;
         for (int k = 1; k <= radius; ++k)
-            sum += w[k] * (centre[j - k * stride] + centre[j + k * stride]);
+            sum += w[k] * (*(c - k * stride) + *(c + k * stride));
         out[j] = sum;
     }
 }

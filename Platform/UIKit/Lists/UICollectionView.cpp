@@ -437,7 +437,7 @@ void UICollectionView::showElements()
             view->applyLayoutAttributes(*attributes);
             m_visibleSupplementary[{ attributes->representedElementKind, attributes->indexPath }] = view;
         }
-        UIView::performWithoutAnimation([&] { addSubview(view); });
+        UIView::performWithoutAnimation([&, added = view] { addSubview(added); });
     }
     // Cells built with constraints need them solved in their new place before they lay out.
     if (!entering.empty()) {

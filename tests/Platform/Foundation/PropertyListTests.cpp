@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -126,6 +128,90 @@ TEST(PropertyList, HostileStructuresAreRefusedBeforeTheyAreExpanded)
     // A container holding itself, and a reference past the last object.
     EXPECT_FALSE(PropertyList::fromBinary(arrayChain(3, 1, 0)));
     EXPECT_FALSE(PropertyList::fromBinary(arrayChain(3, 1, 99)));
+}
+
+namespace {
+
+// A file of one-byte-offset objects: `objects` back to back after the header, the first on top.
+Value::Data plistWithObjects(const std::vector<Value::Data>& objects)
+{
+    Value::Data bytes {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(static_cast<std::uint8_t>(bytes.size()));
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    auto table = static_cast<std::uint8_t>(bytes.size());
+    bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+    Value::Data trailer(32, 0);
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = static_cast<std::uint8_t>(objects.size());
+    trailer[31] = table;
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+}
+
+// Found by fuzzing: an 8-bit string with a byte past ASCII was read as bytes that are no UTF-8,
+// so the value could not be written back (user defaults would have been lost on the next save).
+TEST(PropertyList, EightBitTextIsReadAsLatin1AndWritesBack)
+{
+    const Value::Data string {0x52, 0xB6, 'n'};
+    struct Case {
+        Value::Data bytes;
+        Value expected;
+    };
+    const Case cases[] = {
+        { plistWithObjects({string}), Value("\xC2\xB6n") },
+        { plistWithObjects({{0xD1, 0x01, 0x02}, {0x52, 0xE9, 't'}, {0x10, 0x05}}), Value::dictionary({{"\xC3\xA9t", 5}}) },
+        { plistWithObjects({{0x53, 'c', 0xC3, 0xA9}}), Value("c\xC3\xA9") },
+    };
+    for (const auto& test : cases) {
+        auto value = PropertyList::fromBinary(test.bytes);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, test.expected);
+        auto written = PropertyList::toBinary(*value);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(PropertyList::fromBinary(*written), value);
+    }
+    // A value holding bytes that are no text is refused rather than written unreadably.
+    std::string error;
+    EXPECT_FALSE(PropertyList::toBinary(Value(std::string("\xB6n")), &error));
+    EXPECT_NE(error.find("UTF-8"), std::string::npos);
+    EXPECT_FALSE(PropertyList::toBinary(Value::dictionary({{"\xFF", 1}})));
+}
+
+// Found by fuzzing: a stored date libplist cannot hold (NaN, beyond ±68 years from 2001, before 2001
+// with a fraction, or whose microseconds its truncation reads one short) read as one date and, once
+// written, read back as another.
+TEST(PropertyList, DatesOutsideTheStoredRangeReadBackAsThemselves)
+{
+    auto dateObject = [](double sinceReferenceDate) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &sinceReferenceDate, sizeof bits);
+        Value::Data object {0x33};
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object.push_back(static_cast<std::uint8_t>(bits >> shift));
+        return object;
+    };
+    for (double since : { std::nan(""), 1e12, -1e12, -1.5, -86'400.25, 2'000'000'000.999'999'9, 12.25,
+             818'841'600.000'003, 818'841'600.000'003'8 }) {
+        SCOPED_TRACE(since);
+        auto value = PropertyList::fromBinary(plistWithObjects({dateObject(since)}));
+        ASSERT_TRUE(value && value->isDate());
+        // Saved again and again, it stays the same to the microsecond.
+        for (int save = 0; save < 3; ++save) {
+            auto written = PropertyList::toBinary(*value);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(PropertyList::fromBinary(*written), value);
+        }
+    }
+    // Dates before 2001 keep their fraction's sign.
+    for (double since : { 12.25, -1.5, -86'400.25 })
+        EXPECT_EQ(PropertyList::fromBinary(plistWithObjects({dateObject(since)})),
+            Value(NSDate::dateWithTimeIntervalSinceReferenceDate(since)));
 }
 
 TEST(PropertyList, NestingBeyondTheLimitIsRefused)

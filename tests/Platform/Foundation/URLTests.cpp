@@ -175,6 +175,31 @@ TEST(NSURLComponents, QueryItemsKeepOrderValuelessItemsAndEncoding)
     EXPECT_EQ(components.queryItems(), std::vector<NSURLQueryItem> {});
 }
 
+// Found by fuzzing: "a&&" read as two items but "a&" as one, so items did not write back as read.
+TEST(NSURLComponents, EmptyQueryItemsWriteBackAsTheyWereRead)
+{
+    struct Case {
+        const char* url;
+        std::vector<NSURLQueryItem> items;
+    };
+    const Case cases[] = {
+        { "?", {} },
+        { "?&", { { "", std::nullopt }, { "", std::nullopt } } },
+        { "?a&", { { "a", std::nullopt }, { "", std::nullopt } } },
+        { "?qF1&&", { { "qF1", std::nullopt }, { "", std::nullopt }, { "", std::nullopt } } },
+        { "?&=&b=", { { "", std::nullopt }, { "", "" }, { "b", "" } } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.url);
+        auto components = NSURLComponents::componentsWithString(test.url);
+        ASSERT_TRUE(components);
+        EXPECT_EQ(components->queryItems(), test.items);
+        NSURLComponents rebuilt;
+        rebuilt.setQueryItems(components->queryItems());
+        EXPECT_EQ(rebuilt.string(), test.url);
+    }
+}
+
 TEST(NSURLComponents, PiecesThatFormNoURLGiveNone)
 {
     NSURLComponents relativePathAfterHost;

@@ -53,14 +53,16 @@ std::vector<double> exactGaussian(MTLTexture& source, int channel, double sigma)
 
 TEST(MPSImageGaussianBlur, EveryChannelIsWithinTwoLevelsOfTheExactGaussian)
 {
-    // A small picture; one wider than the blur's column tiles; pictures the blur may sum with fewer
-    // channels: opaque and grey throughout, or only in their upper rows.
+    // A small picture; one narrower than the blur reaches (found by fuzzing: its first taps were
+    // indexed below zero, undefined behaviour under clang's sanitizer); one wider than the blur's
+    // column tiles; pictures the blur may sum with fewer channels: opaque and grey throughout, or
+    // only in their upper rows.
     enum class Kind { colour, opaqueGrey, opaqueGreyAbove };
     struct Case {
         std::size_t width, height;
         Kind kind;
     };
-    for (Case picture : { Case { 41, 29, Kind::colour }, Case { 150, 23, Kind::colour },
+    for (Case picture : { Case { 41, 29, Kind::colour }, Case { 6, 4, Kind::colour }, Case { 150, 23, Kind::colour },
              Case { 150, 23, Kind::opaqueGrey }, Case { 150, 23, Kind::opaqueGreyAbove } }) {
         for (float sigma : { 0.6f, 1.5f, 4.0f, 10.0f }) {
             auto source = makeTestPicture(picture.width, picture.height, 7);
@@ -103,16 +105,19 @@ TEST(MPSImageGaussianBlur, InPlaceMatchesSeparateAndFlatStaysFlat)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(byteAt(*source, x, y, c), byteAt(*separate, x, y, c));
 
-    auto flat = makeImage(9, 4);
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 9; ++x)
-            for (int c = 0; c < 4; ++c)
-                byteAt(*flat, x, y, c) = static_cast<std::uint8_t>(50 * c + 7);
-    run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), 30.0f), flat, flat);
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 9; ++x)
-            for (int c = 0; c < 4; ++c)
-                ASSERT_EQ(byteAt(*flat, x, y, c), 50 * c + 7);
+    // Sigmas far wider than the picture, up to one with no int radius (found by fuzzing).
+    for (float sigma : { 30.0f, 3e30f, 3.4e38f }) {
+        auto flat = makeImage(9, 4);
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::size_t x = 0; x < 9; ++x)
+                for (int c = 0; c < 4; ++c)
+                    byteAt(*flat, x, y, c) = static_cast<std::uint8_t>(50 * c + 7);
+        run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), sigma), flat, flat);
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::size_t x = 0; x < 9; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(byteAt(*flat, x, y, c), 50 * c + 7) << sigma;
+    }
 }
 
 TEST(MPSImageGaussianBlur, SigmaThatIsNoPositiveNumberCopies)
