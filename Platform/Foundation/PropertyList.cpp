@@ -267,27 +267,60 @@ bool nestingIsAcceptable(const Value::Data& bytes)
         std::uint64_t count = 0;
         bool valid = true;
     };
+    // An object's element count, from its marker or the integer after it, and where its body starts.
+    struct Extent {
+        std::uint64_t count = 0;
+        std::uint64_t body = 0;
+        bool valid = false;
+    };
+    auto extentAt = [&](std::uint64_t offset) {
+        std::uint64_t count = bytes[offset] & 0x0F;
+        std::uint64_t cursor = offset + 1;
+        if (count == 0x0F) {
+            if (cursor >= tableOffset || (bytes[cursor] >> 4) != 0x1)
+                return Extent {};
+            std::size_t size = std::size_t(1) << (bytes[cursor] & 0x0F);
+            if (size > 8 || cursor + 1 + size > tableOffset)
+                return Extent {};
+            count = readBigEndian(bytes.data() + cursor + 1, size);
+            cursor += 1 + size;
+        }
+        return Extent {count, cursor, true};
+    };
+    // libplist aborts on a dictionary key that is not a string or that holds a NUL character.
+    auto isAcceptableKey = [&](std::uint64_t index) {
+        if (index >= objectCount)
+            return false;
+        std::uint64_t offset = objectOffset(index);
+        if (offset < 8 || offset >= tableOffset)
+            return false;
+        std::uint8_t kind = bytes[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6)
+            return false;
+        Extent extent = extentAt(offset);
+        std::size_t unitSize = kind == 0x5 ? 1 : 2;
+        if (!extent.valid || extent.count > (tableOffset - extent.body) / unitSize)
+            return false;
+        for (std::uint64_t unit = 0; unit < extent.count; ++unit) {
+            if (readBigEndian(bytes.data() + extent.body + unit * unitSize, unitSize) == 0)
+                return false;
+        }
+        return true;
+    };
     auto childrenOf = [&](std::uint64_t index) {
         Children children;
         std::uint64_t offset = objectOffset(index);
         if (offset < 8 || offset >= tableOffset)
             return Children {0, 0, false};
-        std::uint8_t marker = bytes[offset];
-        std::uint8_t kind = marker >> 4;
+        std::uint8_t kind = bytes[offset] >> 4;
         bool isContainer = kind == 0xA || kind == 0xB || kind == 0xC || kind == 0xD;
         if (!isContainer)
             return children;
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t cursor = offset + 1;
-        if (count == 0x0F) {
-            if (cursor >= tableOffset || (bytes[cursor] >> 4) != 0x1)
-                return Children {0, 0, false};
-            std::size_t size = std::size_t(1) << (bytes[cursor] & 0x0F);
-            if (size > 8 || cursor + 1 + size > tableOffset)
-                return Children {0, 0, false};
-            count = readBigEndian(bytes.data() + cursor + 1, size);
-            cursor += 1 + size;
-        }
+        Extent extent = extentAt(offset);
+        if (!extent.valid)
+            return Children {0, 0, false};
+        std::uint64_t count = extent.count;
+        std::uint64_t cursor = extent.body;
         if (kind == 0xD) {
             if (count > std::numeric_limits<std::uint64_t>::max() / 2)
                 return Children {0, 0, false};
@@ -295,6 +328,12 @@ bool nestingIsAcceptable(const Value::Data& bytes)
         }
         if (count > (tableOffset - cursor) / referenceSize)
             return Children {0, 0, false};
+        if (kind == 0xD) {
+            for (std::uint64_t key = 0; key < count / 2; ++key) {
+                if (!isAcceptableKey(readBigEndian(bytes.data() + cursor + key * referenceSize, referenceSize)))
+                    return Children {0, 0, false};
+            }
+        }
         return Children {cursor, count, true};
     };
 

@@ -183,6 +183,29 @@ TEST(PropertyList, EightBitTextIsReadAsLatin1AndWritesBack)
     EXPECT_FALSE(PropertyList::toBinary(Value::dictionary({{"\xFF", 1}})));
 }
 
+// Found by fuzzing: libplist aborts the program on a dictionary key holding a NUL character; such keys,
+// and keys that are no strings, are refused as a malformed file instead.
+TEST(PropertyList, DictionaryKeysThatAreNoPlainTextAreRefused)
+{
+    const Value::Data value {0x10, 0x05};
+    const Value::Data hostileKeys[] = {
+        {0x52, 'a', 0x00},             // ASCII with a NUL
+        {0x61, 0x00, 0x00},            // UTF-16 NUL
+        {0x10, 0x07},                  // an integer
+        {0x5F, 0x10, 0x03, 'a', 'b'},  // a longer length than the file holds
+    };
+    for (const auto& key : hostileKeys) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::fromBinary(plistWithObjects({{0xD1, 0x01, 0x02}, key, value}), &error));
+        EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    }
+    // Plain keys, 8-bit and UTF-16, still read.
+    EXPECT_EQ(PropertyList::fromBinary(plistWithObjects({{0xD1, 0x01, 0x02}, {0x51, 'k'}, value})),
+        Value::dictionary({{"k", 5}}));
+    EXPECT_EQ(PropertyList::fromBinary(plistWithObjects({{0xD1, 0x01, 0x02}, {0x61, 0x00, 'k'}, value})),
+        Value::dictionary({{"k", 5}}));
+}
+
 // Found by fuzzing: a stored date libplist cannot hold (NaN, beyond ±68 years from 2001, before 2001
 // with a fraction, or whose microseconds its truncation reads one short) read as one date and, once
 // written, read back as another.
