@@ -28,8 +28,17 @@ const std::vector<FontPickerViewModel>& FontPickerView::fontList()
 std::shared_ptr<FontPickerView> FontPickerView::make(const CGRect& frame)
 {
     auto picker = std::make_shared<FontPickerView>(Token {}, frame);
-    picker->m_tableView->setDataSource(picker);
-    picker->m_tableView->setDelegate(picker);
+    auto& table = picker->m_tableView;
+    table->setDataSource(picker);
+    table->setDelegate(picker);
+    // Constraints need the picker owned: its subviews know it as their parent only then.
+    picker->addSubview(table);
+    NSLayoutConstraint::activateConstraints({
+        table->topAnchor().constraintEqualTo(picker->topAnchor()),
+        table->leadingAnchor().constraintEqualTo(picker->leadingAnchor()),
+        table->trailingAnchor().constraintEqualTo(picker->trailingAnchor()),
+        table->bottomAnchor().constraintEqualTo(picker->bottomAnchor()),
+    });
     return picker;
 }
 
@@ -46,13 +55,6 @@ FontPickerView::FontPickerView(Token, const CGRect& frame)
     m_tableView->setRowHeight(rowHeight);
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    addSubview(m_tableView);
-    NSLayoutConstraint::activateConstraints({
-        m_tableView->topAnchor().constraintEqualTo(topAnchor()),
-        m_tableView->leadingAnchor().constraintEqualTo(leadingAnchor()),
-        m_tableView->trailingAnchor().constraintEqualTo(trailingAnchor()),
-        m_tableView->bottomAnchor().constraintEqualTo(bottomAnchor()),
-    });
 }
 
 void FontPickerView::setValue(const ControlValue& value)

@@ -168,7 +168,7 @@ TEST_F(NavigationControllers, WebScreenShowsALocalPageAndItsDoneDismisses)
     auto web = WebViewController::make(NSURL::fileURLWithPath(page.string()));
     ASSERT_TRUE(web->webView()->request().has_value());
     EXPECT_EQ(web->webView()->request()->timeoutInterval(), 60);
-    auto modal = NavigationController::make(web);
+    auto modal = UINavigationController::make(web);
     host->present(modal, true);
     settle();
     NSRunLoop::main()->runUntil([&] { return !web->webView()->isLoading(); }, 5);

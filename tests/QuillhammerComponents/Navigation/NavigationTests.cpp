@@ -98,19 +98,22 @@ TEST_F(NavigationCoordinator, PopFiresEveryCallbackAboveInStackOrderOnce)
     auto second = screen("Second");
     auto third = screen("Third");
     auto fourth = screen("Fourth");
+    auto fifth = screen("Fifth");
     navigation->push(second, false, recorder("second"));
-    navigation->push(third, false);
-    navigation->push(fourth, true, recorder("fourth"));
-    // Registering again replaces the earlier callback.
-    navigation->push(third, false, recorder("third twice"));
+    navigation->push(third, false, recorder("third"));
+    navigation->push(fourth, false);
+    navigation->push(fifth, true, recorder("fifth"));
+    // Registering again replaces the earlier callback (the platform refuses the second push).
+    navigation->push(third, false, recorder("third again"));
     settle();
+    EXPECT_EQ(controller->viewControllers().size(), 5u);
     EXPECT_FALSE(controller->isNavigationBarHidden());
     navigation->pop(second, true);
-    EXPECT_EQ(fired, (std::vector<std::string> { "second", "fourth" }));
+    EXPECT_EQ(fired, (std::vector<std::string> { "second", "third again", "fifth" }));
     settle();
     EXPECT_EQ(controller->viewControllers(), std::vector<UIViewControllerRef> { root });
     EXPECT_TRUE(controller->isNavigationBarHidden());
-    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired.size(), 3u);
 }
 
 TEST_F(NavigationCoordinator, EveryWayOutFiresThePopCallbackOnceAfterTheTransition)
@@ -118,16 +121,12 @@ TEST_F(NavigationCoordinator, EveryWayOutFiresThePopCallbackOnceAfterTheTransiti
     start(Navigation::BarBehaviour::hiddenOnRoot);
     struct Case {
         const char* name;
-        std::function<void(NavigationCoordinator&)> leave;
+        std::function<void()> leave;
     };
     const Case cases[] = {
-        { "back button", [](NavigationCoordinator& test) {
-             test.synthesizer->tap(test.centerOf(test.controller->topViewController()->navigationItem()->leftBarButtonItem()));
-         } },
-        { "swipe back", [](NavigationCoordinator& test) {
-             test.synthesizer->drag({ { 4, 400 }, { 100, 400 }, { 250, 400 }, { 330, 400 } }, 0.6);
-         } },
-        { "code on the controller", [](NavigationCoordinator& test) { test.controller->popViewController(true); } },
+        { "back button", [this] { synthesizer->tap(centerOf(controller->topViewController()->navigationItem()->leftBarButtonItem())); } },
+        { "swipe back", [this] { synthesizer->drag({ { 4, 400 }, { 100, 400 }, { 250, 400 }, { 330, 400 } }, 0.6); } },
+        { "code on the controller", [this] { controller->popViewController(true); } },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -135,7 +134,7 @@ TEST_F(NavigationCoordinator, EveryWayOutFiresThePopCallbackOnceAfterTheTransiti
         navigation->push(screen("Pushed"), true, recorder(test.name));
         settle();
         EXPECT_FALSE(controller->isNavigationBarHidden());
-        test.leave(*this);
+        test.leave();
         // Still moving: nothing has fired yet.
         EXPECT_TRUE(fired.empty());
         settle();

@@ -109,6 +109,8 @@ TEST_F(FontPicker, ChoosingAnInstalledFontSetsItOnceAMissingOneNothing)
 TEST_F(FontPicker, HeartsOnRowsEightAndNineOnlyEvenInReusedCells)
 {
     EXPECT_EQ(picker->heartIndexes(), (std::set<int> { 8, 9 }));
+    // What a fresh cell's content view holds before any badge.
+    auto plain = FontPickerTableViewCell(UITableViewCellStyle::Default, "plain").contentView()->subviews().size();
     for (long row : { 8L, 9L, 10L, 0L, 9L, 34L, 8L, 11L }) {
         SCOPED_TRACE(row);
         auto shown = cell(row);
@@ -116,10 +118,7 @@ TEST_F(FontPicker, HeartsOnRowsEightAndNineOnlyEvenInReusedCells)
         EXPECT_EQ(shown->fontName(), picker->dataSource()[row].name);
         bool heart = row == 8 || row == 9;
         ASSERT_EQ(shown->heartView() != nullptr, heart);
-        std::size_t badges = 0;
-        for (const auto& view : shown->contentView()->subviews())
-            badges += view != shown->stackView();
-        EXPECT_EQ(badges, heart ? 1u : 0u);
+        EXPECT_EQ(shown->contentView()->subviews().size(), plain + (heart ? 1 : 0));
         if (heart)
             EXPECT_EQ(shown->heartView()->superview(), shown->contentView());
     }

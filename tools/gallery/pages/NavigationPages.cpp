@@ -110,7 +110,10 @@ UIViewControllerRef demoScreen(const std::weak_ptr<NavigationDemo>& weakDemo, in
         auto demo = weakDemo.lock();
         if (!demo)
             return;
-        demo->navigation->present(NavigationController::make(WebViewController::make(demoPageURL())), true);
+        // The page's own Done closes it: no close button over it.
+        auto modal = NavigationController::make(WebViewController::make(demoPageURL()));
+        modal->setDismissEnabled(false);
+        demo->navigation->present(modal, true);
     }));
     if (depth == 0) {
         auto demo = weakDemo.lock();
