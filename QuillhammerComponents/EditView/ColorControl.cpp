@@ -1,30 +1,32 @@
 #include "QuillhammerComponents/EditView/EditViewControlItem.h"
 
+#include "QuillhammerComponents/ColorPicker/ColorPickerView.h"
+#include "QuillhammerComponents/ColorPicker/FullColorPickerViewController.h"
+
+#include "UIKit/Navigation/UINavigationController.h"
+
 namespace quillhammer {
-
-namespace {
-
-// Holds a colour and offers no way to change it: stands in until the colour picker view is in.
-class HeldColorControl : public UIView, public ControlObservableValue {
-public:
-    ControlValue value() const override { return m_color; }
-    void setValue(const ControlValue& value) override
-    {
-        if (auto color = std::get_if<UIColorRef>(&value); color && *color)
-            m_color = *color;
-    }
-    void reload() override { }
-
-private:
-    UIColorRef m_color { UIColor::black() };
-};
-
-}
 
 ObservableControl makeColorControl()
 {
-    auto control = std::make_shared<HeldColorControl>();
-    return { control, control };
+    auto picker = ColorPickerView::make();
+    return { picker, picker };
+}
+
+void EditViewControlItem::colorPickerViewDidTapButton(UIButton&)
+{
+    auto picker = std::dynamic_pointer_cast<ColorPickerView>(m_observableControl.view);
+    auto delegate = this->delegate();
+    if (!picker || !delegate)
+        return;
+    // The wheel's colour comes back as a colour picked on the strip: live, and Cancel undoes it.
+    auto full = FullColorPickerViewController::make();
+    std::weak_ptr<ColorPickerView> weakPicker = picker;
+    full->didChooseColorClosure = [weakPicker](const UIColorRef& color) {
+        if (auto picker = weakPicker.lock())
+            picker->pickColor(color);
+    };
+    delegate->wantsToShow(UINavigationController::make(full));
 }
 
 }

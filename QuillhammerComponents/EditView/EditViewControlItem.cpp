@@ -25,7 +25,10 @@ void EditViewControlItem::setUp()
     m_observableControl = makeObservableControl(m_viewProperty->controlType());
     auto& control = m_observableControl.control;
     control->setValue(m_lastValue);
-    std::weak_ptr<EditViewControlItem> weakSelf = std::static_pointer_cast<EditViewControlItem>(shared_from_this());
+    auto self = std::static_pointer_cast<EditViewControlItem>(shared_from_this());
+    if (auto picker = std::dynamic_pointer_cast<ColorPickerView>(m_observableControl.view))
+        picker->setDelegate(self);
+    std::weak_ptr<EditViewControlItem> weakSelf = self;
     control->setValueDidChangeClosure([weakSelf] {
         auto self = weakSelf.lock();
         if (!self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillhammerComponents/ColorPicker/ColorPickerView.h"
 #include "QuillhammerComponents/EditView/EditViewProperty.h"
 #include "QuillhammerComponents/UI/Buttons/EditPanelButtons.h"
 
@@ -28,8 +29,9 @@ ObservableControl makeObservableControl(ControlType type);
 ObservableControl makeColorControl();
 
 // One property's control with Cancel and Done under it. Cancel puts back the value the item
-// remembers (from its creation or the last Done); Done remembers the control's value.
-class EditViewControlItem : public UIView {
+// remembers (from its creation or the last Done); Done remembers the control's value. A colour
+// control's button opens the full colour picker through the delegate.
+class EditViewControlItem : public UIView, public ColorPickerViewDelegate {
     struct Token {
         explicit Token() = default;
     };
@@ -51,6 +53,8 @@ public:
     void reload() { m_observableControl.control->reload(); }
     void cancel();
     void done();
+
+    void colorPickerViewDidTapButton(UIButton& button) override;
 
     static constexpr CGFloat buttonsHeight = 50;
 

@@ -1,12 +1,16 @@
 #include "EditionFixture.h"
 
+#include "QuillhammerComponents/ColorPicker/ColorPickerView.h"
+#include "QuillhammerComponents/ColorPicker/FullColorPickerViewController.h"
 #include "QuillhammerComponents/EditView/EditionViewController.h"
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIColorUtilities.h"
 #include "QuillhammerComponents/Extensions/UIKitExtensions/NSAttributedStringExtensions.h"
 #include "QuillhammerComponents/FontPicker/FontName.h"
 #include "QuillhammerComponents/FontPicker/FontPickerTableViewCell.h"
 #include "QuillhammerComponents/FontPicker/FontPickerView.h"
 #include "QuillhammerComponents/Slider/SliderView.h"
 
+#include "UIKit/Navigation/UINavigationController.h"
 #include "UIKit/Text/UITextView.h"
 #include "UIKit/UILabel.h"
 
@@ -92,6 +96,17 @@ protected:
         tap(*cell);
         settle();
     }
+    void pickSwatch(long item)
+    {
+        auto strip = std::dynamic_pointer_cast<ColorPickerView>(shown()->observableControl().view);
+        ASSERT_NE(strip, nullptr);
+        window->layoutIfNeeded();
+        auto& collection = *strip->collectionView();
+        auto attributes = collection.layoutAttributesForItemAtIndexPath(NSIndexPath::forItem(item, 0));
+        synthesizer->tap(collection.convertPointToView(attributes->frame.center(), nullptr));
+        settle();
+    }
+    std::string textColor() const { return hexCode(*label->textColor()); }
     void cancel() { tap(*shown()->cancelButton()); settle(); }
     void done() { tap(*shown()->doneButton()); settle(); }
     bool showsTiles() const
@@ -241,4 +256,36 @@ TEST_F(EditionPanel, AGoneViewIgnoresChangesAndThePanelStillCloses)
     EXPECT_EQ(panel->editingView(), nullptr);
     EXPECT_TRUE(showsTiles());
     EXPECT_NEAR(std::get<CGFloat>(item->lastValue()), 0.5, 0.01);
+}
+
+TEST_F(EditionPanel, ColourFromTheStripAndFromTheFullPicker)
+{
+    label->setTextColor(colorFromHex(0x336699));
+    panel->setEditingView(label);
+    tapTile(EditIconType::EditColor);
+    pickSwatch(3);
+    EXPECT_EQ(textColor(), "F4195C");
+    cancel();
+    EXPECT_EQ(textColor(), "336699");
+    tapTile(EditIconType::EditColor);
+    pickSwatch(1);
+    done();
+    EXPECT_EQ(textColor(), "000000");
+
+    // The strip's button opens the full picker over the panel; its Done colours the text live.
+    tapTile(EditIconType::EditColor);
+    auto strip = std::dynamic_pointer_cast<ColorPickerView>(shown()->observableControl().view);
+    ASSERT_NE(strip->button()->superview(), nullptr);
+    tap(*strip->button());
+    settle();
+    auto presented = std::dynamic_pointer_cast<UINavigationController>(panel->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto full = std::dynamic_pointer_cast<FullColorPickerViewController>(presented->topViewController());
+    ASSERT_NE(full, nullptr);
+    full->didTapDone();
+    settle();
+    EXPECT_EQ(panel->presentedViewController(), nullptr);
+    EXPECT_NE(textColor(), "000000");
+    cancel();
+    EXPECT_EQ(textColor(), "000000");
 }

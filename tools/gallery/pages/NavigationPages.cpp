@@ -76,8 +76,8 @@ UIViewControllerRef demoScreen(const std::weak_ptr<NavigationDemo>& weakDemo, in
     column->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto explanation = UILabel::make();
     explanation->setNumberOfLines(0);
-    explanation->setText(depth == 0 ? "The bar hides on the root and shows once a screen is pushed. Swipe from the left edge or tap the "
-                                      "round back button to go back."
+    explanation->setText(depth == 0 ? "Push a screen: the bar slides in and a round back button fades in. Swipe from the left edge or "
+                                      "tap it to go back; the bar hides when the root comes back."
                                     : "Swipe from the left edge to go back: the pop callback fires once, after the transition.");
     setTextStyle(*explanation, TextStyles::body());
     column->addArrangedSubview(explanation);
@@ -138,6 +138,8 @@ std::shared_ptr<UIView> navigationPage(int depth)
     setTextStyle(*demo->status, TextStyles::caption1().secondary());
     demo->status->setText("Callbacks show here.");
     auto controller = NavigationController::make();
+    // Shown as a root, not presented: nothing to close.
+    controller->setDismissEnabled(false);
     demo->navigation = Navigation::make(controller, Navigation::BarBehaviour::hiddenOnRoot);
     controller->setViewControllers({ demoScreen(demo, 0) });
     controller->view()->setFrame({ 0, 52, 390, 844 - 52 });
