@@ -1,5 +1,7 @@
 #include "GalleryPage.h"
 
+#include "QuillhammerComponents/ColorPicker/ColorPalette.h"
+#include "QuillhammerComponents/ColorPicker/ColorPickerView.h"
 #include "QuillhammerComponents/EditView/EditionViewController.h"
 #include "QuillhammerComponents/FontPicker/FontPickerView.h"
 #include "QuillhammerComponents/UI/Buttons/EditPanelButtons.h"
@@ -55,7 +57,7 @@ std::shared_ptr<UIView> editionPage(const std::function<void(EditionDemo&, UILab
     setTextStyle(*hint, TextStyles::caption1().secondary());
     page->addSubview(hint);
 
-    auto text = EditionDemo::makeText("Quillhammer", 40);
+    auto text = EditionDemo::makeText("Quillhammer", 28);
     text->setFrame({ 20, 200, 350, 120 });
     page->addSubview(text);
 
@@ -91,17 +93,20 @@ std::vector<GalleryPage> editionPages()
                  picker->tableViewDidSelectRowAt(*picker->tableView(), NSIndexPath::forRow(23, 0));
              });
          } },
-        { "edition-slider", "EditionViewController: slider", [] {
+        { "edition-slider", "EditionViewController: font size", [] {
              return editionPage([](EditionDemo& page, UILabel&) {
                  openTile(*page.panel, EditIconType::EditFontSize);
                  auto item = page.panel->currentControl();
+                 // As a finger moving the thumb to the end would: 35 points.
                  item->observableControl().control->setValue(CGFloat(1));
                  page.panel->didChange(*item->viewProperty(), *item->observableControl().control);
-                 item->done();
-                 openTile(*page.panel, EditIconType::EditLetterSpacing);
-                 item = page.panel->currentControl();
-                 item->observableControl().control->setValue(CGFloat(0.8));
-                 page.panel->didChange(*item->viewProperty(), *item->observableControl().control);
+             });
+         } },
+        { "edition-color", "EditionViewController: colour", [] {
+             return editionPage([](EditionDemo& page, UILabel&) {
+                 openTile(*page.panel, EditIconType::EditColor);
+                 auto strip = std::dynamic_pointer_cast<ColorPickerView>(page.panel->currentControl()->observableControl().view);
+                 strip->pickColor(ColorPalette::Razzmatazz());
              });
          } },
     };

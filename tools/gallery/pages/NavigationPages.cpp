@@ -76,6 +76,7 @@ UIViewControllerRef demoScreen(const std::weak_ptr<NavigationDemo>& weakDemo, in
     column->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto explanation = UILabel::make();
     explanation->setNumberOfLines(0);
+    explanation->setPreferredMaxLayoutWidth(GalleryPageBuilder::pageSize.width - 48);
     explanation->setText(depth == 0 ? "Push a screen: the bar slides in and a round back button fades in. Swipe from the left edge or "
                                       "tap it to go back; the bar hides when the root comes back."
                                     : "Swipe from the left edge to go back: the pop callback fires once, after the transition.");
@@ -135,6 +136,7 @@ std::shared_ptr<UIView> navigationPage(int depth)
     demo->setBackgroundColor(UIColor::white());
     demo->status = UILabel::make();
     demo->status->setNumberOfLines(0);
+    demo->status->setPreferredMaxLayoutWidth(GalleryPageBuilder::pageSize.width - 48);
     setTextStyle(*demo->status, TextStyles::caption1().secondary());
     demo->status->setText("Callbacks show here.");
     auto controller = NavigationController::make();
