@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 // One step of a drag of the colour wheel's handle on a phone screen (390 × 844 points at scale 2:
-// 780 × 1688 pixels): the mouse event through the window's dispatch to the wheel, then the whole
+// 780 × 1688 pixels): the mouse move through the window's dispatch to the wheel, then the whole
 // screen drawn again through the layer renderer as the window draws it. The peer is the same
 // screen without the wheel, drawn again in full after the same mouse move; beside them, the
 // ring's one-time drawing for a size. Target: a step within 4 ms; the ring is drawn once per
@@ -76,6 +76,8 @@ void BM_HandleDragStep(benchmark::State& state)
     Screen screen(true);
     UIEventSynthesizer finger(screen.window);
     auto ring = screen.wheel->layer()->contents();
+    int changes = 0;
+    screen.wheel->addTarget([&changes](UIControl&, UIEvent*) { ++changes; }, UIControlEventValueChanged);
     double angle = 0;
     finger.touchDown(screen.ringPoint(angle));
     finger.touchMove(screen.ringPoint(angle + 0.2)); // past the pan's starting distance
@@ -86,6 +88,8 @@ void BM_HandleDragStep(benchmark::State& state)
     }
     finger.touchUp(screen.ringPoint(angle));
     state.counters["ring_drawn_again"] = screen.wheel->layer()->contents() != ring;
+    // Every step reached the wheel and changed its colour.
+    state.counters["steps_missed"] = double(state.iterations()) - changes;
 }
 BENCHMARK(BM_HandleDragStep)->Unit(benchmark::kMillisecond);
 
@@ -120,8 +124,9 @@ BENCHMARK(BM_RingDrawnOnce)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Headless: events enter where SDL's would, from a window on SDL's dummy driver.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // No video driver: the window draws nowhere by itself, so each step is drawn once, here, at
+    // the phone's scale; events enter at the application's input router, one step after SDL's.
+    setenv("SDL_VIDEODRIVER", "none", 0);
     UIScreen::main()->setScale(scale);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

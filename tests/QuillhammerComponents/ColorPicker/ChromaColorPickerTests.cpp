@@ -342,3 +342,23 @@ TEST_F(ChromaColorPickers, TheRingShowsEveryHueCounterClockwiseFromRed)
             EXPECT_EQ(image->pixelAt(std::size_t(2 * (150 + off * std::cos(a))), std::size_t(2 * (150 - off * std::sin(a)))).a, 0);
     }
 }
+
+TEST_F(ChromaColorPickers, TheShadeSliderShadesTheWheelsColour)
+{
+    show();
+    dragHandleTo({ 30, 150 }); // cyan
+    events.clear();
+    const auto& slider = wheel->shadeSlider();
+    CGPoint thumb = slider->convertPointToView(slider->handleView()->center(), nullptr);
+    CGRect track = slider->convertRectToView(slider->trackLayer()->frame(), nullptr);
+    // Half way to the left end: half way to black.
+    UIEventSynthesizer(window).drag({ thumb, { (thumb.x + track.minX()) / 2, thumb.y } });
+    EXPECT_NEAR(slider->currentValue(), -0.5, 0.01); // the mouse moves by whole points
+    expectSameColor(wheel->currentColor(), UIColor::make(0, 0.5, 0.5, 1));
+    expectSameColor(wheel->addButton()->color(), UIColor::make(0, 0.5, 0.5, 1));
+    EXPECT_EQ(wheel->hexLabel()->text(), "#" + hexCode(*wheel->currentColor()));
+    expectSameColor(listener->changed.back(), UIColor::make(0, 0.5, 0.5, 1));
+    EXPECT_EQ(count(UIControlEventValueChanged), 1u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), UIControlEventEditingDidEnd);
+}
