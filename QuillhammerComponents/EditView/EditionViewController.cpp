@@ -1,5 +1,6 @@
 #include "QuillhammerComponents/EditView/EditionViewController.h"
 
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
 #include "QuillhammerComponents/UI/Buttons/EditPanelButtons.h"
 
 #include "Foundation/NSThread.h"
@@ -25,11 +26,8 @@ void EditionViewController::viewDidLoad()
     m_iconEditButtonsView->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(m_editControlsStackView);
     root->addSubview(m_iconEditButtonsView);
+    pinEdges(*m_editControlsStackView, *root);
     NSLayoutConstraint::activateConstraints({
-        m_editControlsStackView->topAnchor().constraintEqualTo(root->topAnchor()),
-        m_editControlsStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        m_editControlsStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
-        m_editControlsStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
         m_iconEditButtonsView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
         m_iconEditButtonsView->heightAnchor().constraintEqualTo(root->heightAnchor()),
         m_iconEditButtonsView->leadingAnchor().constraintEqualTo(root->leadingAnchor()),

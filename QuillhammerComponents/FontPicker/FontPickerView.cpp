@@ -1,12 +1,12 @@
 #include "QuillhammerComponents/FontPicker/FontPickerView.h"
 
 #include "QuillhammerComponents/Analytics/ReviewPromptHeart.h"
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
 #include "QuillhammerComponents/FontPicker/FontName.h"
 #include "QuillhammerComponents/FontPicker/FontPickerTableViewCell.h"
 #include "QuillhammerComponents/Utils/FatalError.h"
 
 #include "Foundation/NSThread.h"
-#include "UIKit/NSLayoutConstraint.h"
 
 #include <cassert>
 
@@ -33,12 +33,7 @@ std::shared_ptr<FontPickerView> FontPickerView::make(const CGRect& frame)
     table->setDelegate(picker);
     // Constraints need the picker owned: its subviews know it as their parent only then.
     picker->addSubview(table);
-    NSLayoutConstraint::activateConstraints({
-        table->topAnchor().constraintEqualTo(picker->topAnchor()),
-        table->leadingAnchor().constraintEqualTo(picker->leadingAnchor()),
-        table->trailingAnchor().constraintEqualTo(picker->trailingAnchor()),
-        table->bottomAnchor().constraintEqualTo(picker->bottomAnchor()),
-    });
+    pinEdges(*table, *picker);
     return picker;
 }
 

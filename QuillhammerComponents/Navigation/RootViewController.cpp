@@ -1,6 +1,7 @@
 #include "QuillhammerComponents/Navigation/RootViewController.h"
 
-#include "UIKit/NSLayoutConstraint.h"
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
+
 
 #include <utility>
 
@@ -24,12 +25,7 @@ void RootViewController::setContentViewController(UIViewControllerRef controller
     contentView->setFrame(view()->bounds());
     view()->addSubview(contentView);
     content->didMoveToParentViewController(this);
-    NSLayoutConstraint::activateConstraints({
-        contentView->topAnchor().constraintEqualTo(view()->topAnchor()),
-        contentView->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
-        contentView->leadingAnchor().constraintEqualTo(view()->leadingAnchor()),
-        contentView->trailingAnchor().constraintEqualTo(view()->trailingAnchor()),
-    });
+    pinEdges(*contentView, *view());
     setNeedsStatusBarAppearanceUpdate();
 }
 

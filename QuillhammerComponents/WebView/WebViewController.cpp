@@ -1,7 +1,8 @@
 #include "QuillhammerComponents/WebView/WebViewController.h"
 
+#include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
+
 #include "Foundation/NSURLRequest.h"
-#include "UIKit/NSLayoutConstraint.h"
 
 namespace quillhammer {
 
@@ -34,12 +35,7 @@ void WebViewController::viewDidLoad()
     UIViewController::viewDidLoad();
     navigationItem()->setRightBarButtonItem(doneButton());
     view()->addSubview(m_webView);
-    NSLayoutConstraint::activateConstraints({
-        m_webView->topAnchor().constraintEqualTo(view()->topAnchor()),
-        m_webView->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
-        m_webView->leadingAnchor().constraintEqualTo(view()->leadingAnchor()),
-        m_webView->trailingAnchor().constraintEqualTo(view()->trailingAnchor()),
-    });
+    pinEdges(*m_webView, *view());
 }
 
 void WebViewController::didTapDoneButton(UIBarButtonItem&)
