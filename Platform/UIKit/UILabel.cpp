@@ -44,12 +44,23 @@ void UILabel::setAttributedText(std::optional<NSAttributedString> text)
 void UILabel::setFont(UIFontRef font)
 {
     m_font = font ? std::move(font) : UIFont::systemFontOfSize(17);
+    // As on the platform, the label's font and colour apply over the whole attributed text too.
+    if (m_attributedText) {
+        NSMutableAttributedString text(*m_attributedText);
+        text.addAttribute(NSAttributedStringKey::font, m_font, { 0, text.length() });
+        m_attributedText = std::move(text);
+    }
     textDidChange();
 }
 
 void UILabel::setTextColor(UIColorRef color)
 {
     m_textColor = color ? std::move(color) : UIColor::black();
+    if (m_attributedText) {
+        NSMutableAttributedString text(*m_attributedText);
+        text.addAttribute(NSAttributedStringKey::foregroundColor, m_textColor, { 0, text.length() });
+        m_attributedText = std::move(text);
+    }
     setNeedsDisplay();
 }
 

@@ -24,7 +24,7 @@ const std::vector<GalleryPage>& galleryPages()
 {
     static const std::vector<GalleryPage> pages = [] {
         std::vector<GalleryPage> list;
-        for (auto group : { colorPages, stylePages, controlPages, buttonPages, decorationPages }) {
+        for (auto group : { colorPages, stylePages, controlPages, buttonPages, decorationPages, editionPages, navigationPages }) {
             auto more = group();
             list.insert(list.end(), more.begin(), more.end());
         }

@@ -48,3 +48,5 @@ std::vector<GalleryPage> stylePages();
 std::vector<GalleryPage> decorationPages();
 std::vector<GalleryPage> controlPages();
 std::vector<GalleryPage> buttonPages();
+std::vector<GalleryPage> editionPages();
+std::vector<GalleryPage> navigationPages();

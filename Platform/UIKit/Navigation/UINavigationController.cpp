@@ -55,8 +55,14 @@ std::shared_ptr<UINavigationController> UINavigationController::make(UIViewContr
 }
 
 UINavigationController::UINavigationController()
+    : UINavigationController(UINavigationBar::make())
 {
-    m_navigationBar = UINavigationBar::make({ 0, 0, UIScreen::main()->bounds().width(), UINavigationBar::height });
+}
+
+UINavigationController::UINavigationController(UINavigationBarRef navigationBar)
+    : m_navigationBar(navigationBar ? std::move(navigationBar) : UINavigationBar::make())
+{
+    m_navigationBar->setFrame({ 0, 0, UIScreen::main()->bounds().width(), UINavigationBar::height });
     m_popRecognizer = UIScreenEdgePanGestureRecognizer::make();
     m_popRecognizer->setEdges(UIRectEdgeLeft);
 }

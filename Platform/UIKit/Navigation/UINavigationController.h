@@ -26,6 +26,8 @@ class UINavigationController : public UIViewController {
 public:
     static std::shared_ptr<UINavigationController> make(UIViewControllerRef root = nullptr);
     UINavigationController();
+    // With a bar of the caller's class (initWithNavigationBarClass:toolbarClass:).
+    explicit UINavigationController(UINavigationBarRef navigationBar);
     ~UINavigationController() override;
 
     static constexpr double transitionDuration = 0.35;

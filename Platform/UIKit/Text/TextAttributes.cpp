@@ -1,6 +1,7 @@
 #include "UIKit/Text/TextAttributes.h"
 
 #include <algorithm>
+#include <cmath>
 
 TextBlockLayout::Style styleFromAttributes(const NSAttributes& attributes, TextBlockLayout::Style style)
 {
@@ -15,6 +16,9 @@ TextBlockLayout::Style styleFromAttributes(const NSAttributes& attributes, TextB
     style.kern = 0;
     if (auto value = get(NSAttributedStringKey::kern); value && std::get_if<double>(value))
         style.kern = *std::get_if<double>(value);
+    style.strokeWidth = 0;
+    if (auto value = get(NSAttributedStringKey::strokeWidth); value && std::get_if<double>(value) && std::isfinite(*std::get_if<double>(value)))
+        style.strokeWidth = *std::get_if<double>(value);
     if (auto value = get(NSAttributedStringKey::paragraphStyle); value && std::get_if<NSParagraphStyle>(value))
         style.alignment = std::get_if<NSParagraphStyle>(value)->alignment;
     return style;
@@ -25,6 +29,8 @@ NSAttributes attributesOfStyle(const TextBlockLayout::Style& style)
     NSAttributes attributes { { NSAttributedStringKey::font, style.font }, { NSAttributedStringKey::foregroundColor, style.color } };
     if (style.kern != 0)
         attributes[NSAttributedStringKey::kern] = style.kern;
+    if (style.strokeWidth != 0)
+        attributes[NSAttributedStringKey::strokeWidth] = style.strokeWidth;
     if (style.alignment != NSTextAlignment::Natural)
         attributes[NSAttributedStringKey::paragraphStyle] = NSParagraphStyle { style.alignment };
     return attributes;

@@ -359,7 +359,14 @@ void TextBlockLayout::draw(CGContext& context, const CGRect& visible, CGPoint or
     for (std::size_t index = blockAtY(visible.minY()); index < m_blocks.size() && m_tops[index] <= visible.maxY(); ++index) {
         PangoLayout* layout = layoutOf(m_blocks[index]);
         cairo_move_to(cr, origin.x, origin.y + m_tops[index]);
-        pango_cairo_show_layout(cr, layout);
+        if (m_style.strokeWidth <= 0)
+            pango_cairo_show_layout(cr, layout);
+        if (m_style.strokeWidth != 0 && m_style.font) {
+            cairo_move_to(cr, origin.x, origin.y + m_tops[index]);
+            pango_cairo_layout_path(cr, layout);
+            cairo_set_line_width(cr, std::abs(m_style.strokeWidth) / 100 * m_style.font->pointSize());
+            cairo_stroke(cr);
+        }
     }
     cairo_restore(cr);
 }

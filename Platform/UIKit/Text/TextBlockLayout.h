@@ -23,6 +23,8 @@ public:
         UIColorRef color;
         NSTextAlignment alignment { NSTextAlignment::Natural };
         CGFloat kern { 0 };
+        // A percentage of the font size: positive strokes the outline only, negative fills too.
+        CGFloat strokeWidth { 0 };
     };
 
     TextBlockLayout();

@@ -1,5 +1,6 @@
 #include "QuillhammerComponents/Extensions/UIKitExtensions/UIViewExtensions.h"
 
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIGraphics.h"
 
 namespace quillhammer {
@@ -8,6 +9,16 @@ void roundCorners(UIView& view, unsigned corners, CGFloat radius)
 {
     view.layer()->setCornerRadius(radius);
     view.layer()->setMaskedCorners(corners);
+}
+
+void pinEdges(UIView& view, UIView& container)
+{
+    NSLayoutConstraint::activateConstraints({
+        view.topAnchor().constraintEqualTo(container.topAnchor()),
+        view.bottomAnchor().constraintEqualTo(container.bottomAnchor()),
+        view.leadingAnchor().constraintEqualTo(container.leadingAnchor()),
+        view.trailingAnchor().constraintEqualTo(container.trailingAnchor()),
+    });
 }
 
 void addSubviews(UIView& view, const std::vector<std::shared_ptr<UIView>>& views)

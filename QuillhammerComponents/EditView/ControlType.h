@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quillhammer {
+
+// The control that edits a property: colour picker, font picker, else a slider.
+enum class ControlType { Slider, Color, Font, LetterSpacing, FontSize, FontStroke };
+
+}
