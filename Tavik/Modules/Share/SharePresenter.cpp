@@ -33,7 +33,14 @@ SharePresenter::SharePresenter(NSURL videoURL, std::shared_ptr<const VSScript> s
     m_videoPlayer->setLoop(true);
 }
 
-SharePresenter::~SharePresenter() = default;
+SharePresenter::~SharePresenter()
+{
+    // A closed Share screen takes its unfinished movie with it instead of writing it on unseen.
+    if (m_export) {
+        m_export->setObservers({});
+        m_export->cancel("the Share screen was closed");
+    }
+}
 
 VSRenderer& SharePresenter::renderer()
 {
