@@ -23,7 +23,7 @@ std::string usage()
     text += "  tavik [--screen WxH@S]\n      opens the application in a window on the Home screen (default screen 390x844@2,\n"
             "      also from TAVIK_SCREEN): drag or use the arrow keys to change the filter, click or press\n"
             "      Space on the video to hide the carousel, Import picks a movie from the Videos folder, the\n"
-            "      round button opens the Share screen (Escape closes it)\n";
+            "      round button opens the Share screen (Escape closes it); Ctrl+Q quits\n";
     text += "  tavik --help\n      this text\n";
     for (auto& command : commands())
         text += "  tavik " + command.synopsis + "\n      " + command.summary + "\n";

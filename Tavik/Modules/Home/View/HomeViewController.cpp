@@ -12,6 +12,7 @@
 #include "UIKit/Lists/UICollectionViewFlowLayout.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/SystemScreens/UIAlertController.h"
+#include "UIKit/UIApplication.h"
 
 #include <algorithm>
 #include <cassert>
@@ -179,6 +180,8 @@ std::vector<std::shared_ptr<UIKeyCommand>> HomeViewController::keyCommands() con
         command(UIKeyInputRightArrow, &HomeViewController::didSwipeLeft),
         command(UIKeyInputLeftArrow, &HomeViewController::didSwipeRight),
         command(" ", &HomeViewController::didTap),
+        // A desktop program quits on Ctrl+Q.
+        UIKeyCommand::make("q", UIKeyModifierControl, [](UIKeyCommand&) { UIApplication::sharedApplication()->terminate(); }),
     };
 }
 
