@@ -178,6 +178,9 @@ void HomePresenter::draw(MTKView& view)
     assert(NSThread::isMainThread());
     if (!m_context->hasUpdate())
         return;
+    // A preview not laid out yet has nothing to draw into: the frame waits for the next redraw.
+    if (auto size = view.drawableSize(); !(size.width >= 1 && size.height >= 1))
+        return;
     // One frame on the device at a time: a filter slower than the video keeps the newest frame
     // waiting here, and the context drops the ones in between, instead of a backlog building up.
     if (m_framesOnDevice->load() > 0)
