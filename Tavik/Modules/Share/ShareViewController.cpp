@@ -5,6 +5,7 @@
 #include "Foundation/Print.h"
 #include "Tavik/Modules/Home/NavigationControllerOf.h"
 #include "Tavik/Modules/Home/View/TavikStyle.h"
+#include "Tavik/Modules/Share/PreviewFrameView.h"
 #include "UIKit/InterfaceFiles/UINib.h"
 #include "UIKit/SystemScreens/UIActivityViewController.h"
 #include "UIKit/UIScreen.h"
@@ -16,13 +17,15 @@ namespace tavik {
 
 namespace {
 
-// Interface files may hold Metal views; the preview is drawn only when told.
-void registerMetalViewClass()
+// The interface file's own classes: a Metal view (drawn only when told, once paused) and the
+// preview's frame.
+void registerInterfaceClasses()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
+    UINib::registerClass("PreviewFrameView", "UIView", [] { return std::make_shared<PreviewFrameView>(); });
     UINib::registerClass("MTKView", "UIView", [] { return MTKView::make({}, nullptr); });
     UINib::registerProperty("MTKView", "paused", [](UIView& view, const Value& value) {
         auto paused = value.boolValue();
@@ -53,7 +56,7 @@ std::shared_ptr<ShareViewController> ShareViewController::make(std::shared_ptr<S
 ShareViewController::ShareViewController(std::shared_ptr<SharePresenterContract> presenter)
     : presenter(std::move(presenter))
 {
-    registerMetalViewClass();
+    registerInterfaceClasses();
     setNibName("ShareViewController");
 }
 
@@ -117,6 +120,9 @@ void ShareViewController::viewDidLoad()
     container->layer()->setShadowRadius(6);
     container->layer()->setShadowOpacity(1);
     container->layer()->setShadowPath(CGPath::roundedRect(preview->bounds(), previewCornerRadius));
+    // The preview fills its frame, which keeps the shadow's path in step with the layout.
+    if (auto frame = std::dynamic_pointer_cast<PreviewFrameView>(container))
+        frame->setShadowCornerRadius(previewCornerRadius);
 
     for (auto& button : { instagram, share }) {
         applySharedButtonStyle(*button);
@@ -136,13 +142,6 @@ void ShareViewController::viewDidLoad()
     });
     instagram->setEnabled(false);
     share->setEnabled(false);
-}
-
-void ShareViewController::viewDidLayoutSubviews()
-{
-    // The shadow's path follows the preview once the layout has sized it.
-    if (auto container = metalViewContainer(); container && metalView())
-        container->layer()->setShadowPath(CGPath::roundedRect(metalView()->bounds(), previewCornerRadius));
 }
 
 std::vector<std::shared_ptr<UIKeyCommand>> ShareViewController::keyCommands() const

@@ -30,7 +30,6 @@ public:
     std::shared_ptr<UIActivityIndicatorView> indicatorView() const { return m_indicatorView.lock(); }
 
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }
     // Escape closes the screen.
     std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override;
