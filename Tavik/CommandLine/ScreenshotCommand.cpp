@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NSRunLoop.h"
+#include "ImageIO/ImageCodec.h"
 #include "MetalKit/MTKView.h"
 #include "Tavik/AppDelegate.h"
 #include "Tavik/CommandLine/Arguments.h"
@@ -13,6 +14,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Navigation/UINavigationController.h"
+#include "UIKit/UIScreen.h"
 
 #include <algorithm>
 #include <utility>
@@ -197,7 +199,10 @@ int shoot(const ScreenshotOptions& options)
     // The last drawn frame reaches the preview's layer through the main queue.
     for (int i = 0; i < 3; ++i)
         stage.step();
-    if (!stage.window().writePNG(options.output))
+    // The layer tree at the screen's scale: the dummy driver's window has one pixel per point.
+    auto picture = stage.window().renderImage(UIScreen::main()->scale());
+    auto data = picture ? ImageCodec::encodePNG(*picture) : ImageCodec::Data {};
+    if (data.empty() || !ImageCodec::writeFileAtomically(options.output, data))
         return fail("cannot write " + options.output);
     std::printf("%s\n", options.output.c_str());
     return 0;

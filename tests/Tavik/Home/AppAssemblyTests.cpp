@@ -13,6 +13,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        // One pixel per point keeps the filters' work small in sanitizer builds.
+        UIScreen::main()->setScale(1);
         window.reset();
         ASSERT_TRUE(delegate->applicationDidFinishLaunching(*UIApplication::sharedApplication(), {}));
         window = delegate->window;
