@@ -1,7 +1,6 @@
 #include "Tavik/Modules/Home/HomePresenter.h"
 
 #include "AVFoundation/AVAsset.h"
-#include "Foundation/Dispatch.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
@@ -10,11 +9,11 @@
 #include "Metal/MTLDevice.h"
 #include "MetalKit/MTKView.h"
 #include "QuillhammerComponents/Analytics/StoreReviewHelper.h"
-#include "QuillhammerComponents/media/AVAssetExtensions.h"
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
+#include "Tavik/VideoProcessing/VideoOrientation.h"
 #include "UIKit/SystemScreens/UINotificationFeedbackGenerator.h"
 
 #include <cassert>
@@ -47,12 +46,6 @@ std::shared_ptr<VSContext> makeContext()
 void playSuccessHaptic()
 {
     UINotificationFeedbackGenerator().notificationOccurred(UINotificationFeedbackType::success);
-}
-
-// Landscape, square and sizeless videos are drawn as stored; portrait ones turned upright.
-int orientationFor(const std::optional<CGSize>& size)
-{
-    return !size || size->height <= size->width ? VSRenderer::landscapeLeft : VSRenderer::portrait;
 }
 
 }
@@ -136,19 +129,7 @@ void HomePresenter::playVideo(const NSURL& url)
     m_videoURL = url;
     auto asset = AVURLAsset::make(url);
     auto item = AVPlayerItem::make(asset);
-    std::weak_ptr<HomePresenter> weakSelf = weak_from_this();
-    quillhammer::load(asset, [asset, weakSelf] {
-        dispatch_async(dispatch_get_main_queue(), [asset, weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            int orientation = orientationFor(quillhammer::size(*asset));
-            // A frame drawn before the size was known was fitted for the other orientation.
-            if (orientation != self->renderer().orientation())
-                self->renderer().resetVertexData();
-            self->renderer().setOrientation(orientation);
-        });
-    });
+    orientRendererWhenLoaded(asset, weak_from_this());
     m_currentItem = item;
     m_videoPlayer->setItem(item);
     m_videoPlayer->play();

@@ -2,6 +2,7 @@
 
 #include "Foundation/NSRunLoop.h"
 #include "MetalKit/MTKView.h"
+#include "MovieFixtures.h"
 #include "Tavik/AppDelegate.h"
 #include "Tavik/Modules/Home/HomePresenter.h"
 #include "Tavik/Modules/Home/HomeRouter.h"
@@ -12,6 +13,7 @@
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
+#include "TemporaryDirectory.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 
@@ -55,6 +57,7 @@ protected:
     std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<HomeViewController> home;
     std::shared_ptr<HomePresenter> presenter;
+    TemporaryDirectory folder;
 };
 
 }
@@ -84,6 +87,10 @@ TEST_F(AppTest, LaunchShowsHomeInANavigationControllerWiredThroughItsContracts)
 
 TEST_F(AppTest, ShareOpensModallyWithTheCurrentFilterAndEachShareScreenIsItsOwn)
 {
+    // A small movie keeps the filters' work small in sanitizer builds.
+    auto movie = folder.path() / "small.mov";
+    ASSERT_TRUE(fixtures::writeMovie(movie, 96, 64, 60));
+    presenter->playVideo(NSURL::fileURLWithPath(movie.string()));
     synthesizer->pressKey({ UIKeyInputRightArrow });
     // The first filter change may bring up the store's prompt, which takes the keys while it is up.
     advance(0.5);
@@ -95,6 +102,8 @@ TEST_F(AppTest, ShareOpensModallyWithTheCurrentFilterAndEachShareScreenIsItsOwn)
     ASSERT_EQ(home->currentIndex(), 15);
 
     std::vector<std::shared_ptr<SharePresenter>> opened;
+    std::vector<std::shared_ptr<VSVideoReader>> readers;
+    std::vector<std::shared_ptr<VSVideoWriter>> writers;
     for (int round = 0; round < 2; ++round) {
         synthesizer->tap(centreInWindow(*home->shareButton()));
         advance(0.5);
@@ -111,8 +120,13 @@ TEST_F(AppTest, ShareOpensModallyWithTheCurrentFilterAndEachShareScreenIsItsOwn)
         opened.push_back(sharePresenter);
         // Home plays on underneath.
         EXPECT_EQ(presenter->videoPlayer()->rate(), 1);
-        advance(0.2);
         ASSERT_TRUE(NSRunLoop::main()->runUntil([&] { return sharePresenter->reader() && sharePresenter->writer(); }, 30));
+        readers.push_back(sharePresenter->reader());
+        writers.push_back(sharePresenter->writer());
+        advance(0.2);
+        // The review prompt a finished export asks for is answered first.
+        if (share->presentedViewController())
+            share->dismiss(false);
         share->didTapCloseButton();
         advance(0.5);
         EXPECT_FALSE(navigation->presentedViewController()) << round;
@@ -120,8 +134,10 @@ TEST_F(AppTest, ShareOpensModallyWithTheCurrentFilterAndEachShareScreenIsItsOwn)
     EXPECT_NE(opened[0]->context(), opened[1]->context());
     EXPECT_NE(opened[0]->context(), presenter->context());
     EXPECT_NE(opened[0]->videoPlayer(), opened[1]->videoPlayer());
-    EXPECT_NE(opened[0]->reader(), opened[1]->reader());
-    EXPECT_NE(opened[0]->writer(), opened[1]->writer());
+    EXPECT_NE(readers[0], readers[1]);
+    EXPECT_NE(writers[0], writers[1]);
+    readers.clear();
+    writers.clear();
 
     // A closed Share screen lets go of its module: nothing keeps it beyond its work in flight.
     std::weak_ptr<SharePresenter> first = opened[0];
