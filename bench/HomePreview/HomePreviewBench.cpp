@@ -6,6 +6,9 @@
 // was not drawn yet (the context's frame-skip line), and frames shown. Targets: under 1 %
 // skipped on the sample, under 5 % at 1080p.
 //
+// Processor time per shown frame is given beside it: on a busy machine the share skipped says
+// more about the others than about the preview.
+//
 // Then the processor time of the Home screen with its video paused, against an empty window of
 // the same size on the same driver (the peer): both as a share of one core.
 //
@@ -73,6 +76,9 @@ struct Figures {
     int offered;
     int skipped;
     std::size_t shown;
+    // Processor time per shown frame (decoding, filtering, drawing, the window): steadier than
+    // the skipped share when others share the machine.
+    double processorPerFrame;
 };
 
 // Plays `video` through the filter at `index` for `seconds` after a warm-up.
@@ -86,8 +92,11 @@ Figures measure(const NSURL& video, long index, double seconds)
     auto& context = *app.presenter->context();
     int offered = context.frameCount(), skipped = context.skippedFrameCount();
     auto shown = app.home->metalView()->presentedCount();
+    double processor = processorSeconds();
     runFor(seconds);
-    return { context.frameCount() - offered, context.skippedFrameCount() - skipped, app.home->metalView()->presentedCount() - shown };
+    std::size_t frames = app.home->metalView()->presentedCount() - shown;
+    return { context.frameCount() - offered, context.skippedFrameCount() - skipped, frames,
+        frames ? (processorSeconds() - processor) / static_cast<double>(frames) : 0 };
 }
 
 double idleShare(bool homeScreen, double seconds)
@@ -145,7 +154,7 @@ int main(int argc, char** argv)
         { "1920x1080 30fps", NSURL::fileURLWithPath(large.string()), 5 },
     };
     std::printf("Home preview, %.0f s per filter: frames offered, skipped by the context, shown\n", seconds);
-    std::printf("%-16s %-22s %8s %8s %8s %9s\n", "video", "filter", "offered", "skipped", "shown", "skipped%");
+    std::printf("%-16s %-22s %8s %8s %8s %9s %14s\n", "video", "filter", "offered", "skipped", "shown", "skipped%", "cpu ms/frame");
     for (const auto& video : videos) {
         int worse = 0;
         double worst = 0;
@@ -157,8 +166,8 @@ int main(int argc, char** argv)
             double percent = figures.offered ? 100.0 * figures.skipped / figures.offered : 0;
             worst = std::max(worst, percent);
             worse += percent >= video.target;
-            std::printf("%-16s %-22s %8d %8d %8zu %8.1f%%\n", video.name, name.c_str(), figures.offered, figures.skipped,
-                figures.shown, percent);
+            std::printf("%-16s %-22s %8d %8d %8zu %8.1f%% %14.1f\n", video.name, name.c_str(), figures.offered, figures.skipped,
+                figures.shown, percent, figures.processorPerFrame * 1000);
             std::fflush(stdout);
         }
         std::printf("%-16s worst %.1f%% skipped; %d filter(s) at or over the %.0f %% target\n", video.name, worst, worse, video.target);
