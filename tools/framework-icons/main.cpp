@@ -201,6 +201,22 @@ const Icon icons[] = {
             drawText("A", 20, UIFontWeight::semibold, { 21, 15 }, ink);
         } },
     { "editFontStroke", { 32, 32 }, [](CGContext&) { drawText("A", 24, UIFontWeight::heavy, { 16, 16 }, ink, 4); } },
+    // A hue ring around a white dot, for the button on a dark background that opens the wheel.
+    { "colorPickerIcon", { 32, 32 },
+        [](CGContext& c) {
+            constexpr int segments = 96;
+            for (int i = 0; i < segments; ++i) {
+                CGFloat a0 = 2 * std::numbers::pi * i / segments, a1 = 2 * std::numbers::pi * (i + 1.1) / segments;
+                c.beginPath();
+                c.addArc({ 16, 16 }, 12, -a0, -a1, true);
+                c.addArc({ 16, 16 }, 7.5, -a1, -a0, false);
+                c.closePath();
+                c.setFillColor(UIColor::makeHSBA(CGFloat(i) / segments, 0.85, 1, 1)->cgColor());
+                c.fillPath();
+            }
+            c.setFillColor(CGColor::makeGray(1, 1));
+            c.fillEllipse({ 13, 13, 6, 6 });
+        } },
     { "addText", { 32, 32 },
         [](CGContext& c) {
             drawText("T", 20, UIFontWeight::semibold, { 13, 16 }, ink);

@@ -1,21 +1,10 @@
+#include "ColorExpectations.h"
+
 #include "QuillhammerComponents/Extensions/UIKitExtensions/UIColorUtilities.h"
 
 #include <gtest/gtest.h>
 
 using namespace quillhammer;
-
-namespace {
-
-void expectComponents(const UIColorRef& color, ColorComponents expected)
-{
-    auto c = components(*color);
-    EXPECT_NEAR(c.red, expected.red, 1e-9);
-    EXPECT_NEAR(c.green, expected.green, 1e-9);
-    EXPECT_NEAR(c.blue, expected.blue, 1e-9);
-    EXPECT_NEAR(c.alpha, expected.alpha, 1e-9);
-}
-
-}
 
 TEST(ColorUtilities, HexadecimalConstructionAndTexts)
 {

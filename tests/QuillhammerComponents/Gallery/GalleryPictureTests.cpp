@@ -1,4 +1,5 @@
 #include "GalleryPage.h"
+#include "GoldenPicture.h"
 
 #include "Foundation/Clock.h"
 #include "ImageIO/ImageCodec.h"
@@ -10,10 +11,8 @@
 #include <filesystem>
 
 // Pages of the gallery against reviewed pictures, at scale 1 and at the moment the gallery
-// pictures them (0.5 s into a still clock). Antialiased text may move a little between font
-// versions: a pixel differs only beyond a tolerance, and a few may. To accept a new look after
-// reviewing it, run this test
-// with GALLERY_ACCEPT=1 set, which writes the pictures made now into golden/.
+// pictures them (0.5 s into a still clock). To accept a new look after reviewing it, run this
+// test with GALLERY_ACCEPT=1 set, which writes the pictures made now into golden/.
 namespace {
 
 CGImageRef picture(const GalleryPage& page)
@@ -64,31 +63,6 @@ TEST(Gallery, PagesMatchTheirReviewedPictures)
         SCOPED_TRACE(name);
         const auto* page = pageNamed(name);
         ASSERT_TRUE(page);
-        auto image = picture(*page);
-        auto path = std::filesystem::path(GALLERY_GOLDEN_DIR) / (std::string(name) + ".png");
-        if (std::getenv("GALLERY_ACCEPT")) {
-            ASSERT_TRUE(ImageCodec::writeFileAtomically(path, ImageCodec::encodePNG(*image)));
-            continue;
-        }
-        auto file = ImageCodec::readFile(path);
-        ASSERT_TRUE(file);
-        auto reviewed = ImageCodec::decode(*file);
-        ASSERT_TRUE(reviewed);
-        ASSERT_EQ(image->width(), reviewed->width());
-        ASSERT_EQ(image->height(), reviewed->height());
-        std::size_t different = 0;
-        for (std::size_t y = 0; y < image->height(); ++y) {
-            for (std::size_t x = 0; x < image->width(); ++x) {
-                auto a = image->pixelAt(x, y), b = reviewed->pixelAt(x, y);
-                int worst = std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a) });
-                different += worst > 24;
-            }
-        }
-        std::size_t allowed = image->width() * image->height() / 500;
-        if (different > allowed) {
-            auto actual = std::filesystem::temp_directory_path() / (std::string(name) + "-actual.png");
-            ImageCodec::writeFileAtomically(actual, ImageCodec::encodePNG(*image));
-            ADD_FAILURE() << different << " pixels differ; the picture made now is " << actual;
-        }
+        expectMatchesGolden(*picture(*page), std::filesystem::path(GALLERY_GOLDEN_DIR) / (std::string(name) + ".png"), "GALLERY_ACCEPT");
     }
 }

@@ -65,7 +65,13 @@ std::shared_ptr<UIView> colorsPage()
 
 }
 
+// The colour pickers' pages (ColorPickerPages.cpp).
+std::vector<GalleryPage> colorPickerPages();
+
 std::vector<GalleryPage> colorPages()
 {
-    return { { "colors", "Colours", colorsPage } };
+    std::vector<GalleryPage> pages { { "colors", "Colours", colorsPage } };
+    auto pickers = colorPickerPages();
+    pages.insert(pages.end(), pickers.begin(), pickers.end());
+    return pages;
 }
