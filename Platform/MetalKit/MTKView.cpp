@@ -1,5 +1,6 @@
 #include "MetalKit/MTKView.h"
 
+#include "Foundation/DispatchQueue.h"
 #include "Foundation/NSRunLoop.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
@@ -9,16 +10,17 @@
 
 #include <cmath>
 
-MTKDrawable::MTKDrawable(std::shared_ptr<MTLTexture> texture, std::weak_ptr<MTKView> view)
+MTKDrawable::MTKDrawable(std::shared_ptr<MTLTexture> texture, std::weak_ptr<MTKView> view, CGImageRef picture)
     : m_texture(std::move(texture))
     , m_view(std::move(view))
+    , m_picture(std::move(picture))
 {
 }
 
 void MTKDrawable::present()
 {
     if (auto view = m_view.lock())
-        view->didPresent(m_texture);
+        view->didPresent(m_texture, m_picture);
 }
 
 std::shared_ptr<MTKView> MTKView::make(const CGRect& frame, std::shared_ptr<MTLDevice> device)
@@ -83,14 +85,18 @@ std::shared_ptr<MTKDrawable> MTKView::currentDrawable()
     if (m_currentDrawable && m_currentDrawable->texture()->width() == static_cast<std::size_t>(size.width)
         && m_currentDrawable->texture()->height() == static_cast<std::size_t>(size.height))
         return m_currentDrawable;
-    auto descriptor = MTLTextureDescriptor::texture2DDescriptor(m_colorPixelFormat,
-        static_cast<std::size_t>(size.width), static_cast<std::size_t>(size.height), false);
+    auto width = static_cast<std::size_t>(size.width);
+    auto height = static_cast<std::size_t>(size.height);
+    auto descriptor = MTLTextureDescriptor::texture2DDescriptor(m_colorPixelFormat, width, height, false);
     descriptor->setUsage(MTLTextureUsageRenderTarget | MTLTextureUsageShaderRead);
-    auto texture = m_device->newTextureWithDescriptor(*descriptor);
+    // BGRA rows are a picture's rows: the layer shows the drawn pixels without a copy.
+    CGImageRef picture = m_colorPixelFormat == MTLPixelFormatBGRA8Unorm ? CGImage::make(width, height) : nullptr;
+    auto texture = picture ? MTLTexture::makeAliasing(*descriptor, picture->data(), picture->bytesPerRow(), picture)
+                           : m_device->newTextureWithDescriptor(*descriptor);
     if (!texture)
         return nullptr;
     m_currentDrawable = std::make_shared<MTKDrawable>(std::move(texture),
-        std::static_pointer_cast<MTKView>(shared_from_this()));
+        std::static_pointer_cast<MTKView>(shared_from_this()), std::move(picture));
     return m_currentDrawable;
 }
 
@@ -148,14 +154,26 @@ std::size_t MTKView::presentedCount() const
     return m_presentedCount;
 }
 
-void MTKView::didPresent(std::shared_ptr<MTLTexture> texture)
+void MTKView::didPresent(std::shared_ptr<MTLTexture> texture, CGImageRef picture)
 {
-    std::lock_guard lock(m_presentedMutex);
-    // A presented drawable is spent: the next frame draws into a fresh one.
-    if (m_currentDrawable && m_currentDrawable->texture() == texture)
-        m_currentDrawable = nullptr;
-    m_presentedTexture = std::move(texture);
-    ++m_presentedCount;
+    {
+        std::lock_guard lock(m_presentedMutex);
+        // A presented drawable is spent: the next frame draws into a fresh one.
+        if (m_currentDrawable && m_currentDrawable->texture() == texture)
+            m_currentDrawable = nullptr;
+        m_presentedTexture = std::move(texture);
+        ++m_presentedCount;
+    }
+    if (!picture)
+        return;
+    std::weak_ptr<UIView> weakView = weak_from_this();
+    DispatchQueue::main()->async([weakView, picture = std::move(picture)] {
+        auto view = std::static_pointer_cast<MTKView>(weakView.lock());
+        if (!view)
+            return;
+        view->layer()->setContentsScale(view->m_contentScaleFactor);
+        view->layer()->setContents(picture);
+    });
 }
 
 void MTKView::updateDisplayLink()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreGraphics/CGImage.h"
 #include "Metal/MTLRenderPass.h"
 #include "Metal/MTLTypes.h"
 #include "UIKit/UIView.h"
@@ -20,22 +21,27 @@ public:
     virtual void drawInMTKView(MTKView& view) = 0;
 };
 
-// A texture to draw one frame into; presenting it makes it the view's shown picture.
+// A texture to draw one frame into; presenting it makes it the view's shown picture. A BGRA
+// drawable's texture aliases `picture`, which the view's layer shows once it is presented.
 class MTKDrawable : public MTLDrawable {
 public:
-    MTKDrawable(std::shared_ptr<MTLTexture> texture, std::weak_ptr<MTKView> view);
+    MTKDrawable(std::shared_ptr<MTLTexture> texture, std::weak_ptr<MTKView> view, CGImageRef picture = nullptr);
 
     const std::shared_ptr<MTLTexture>& texture() const { return m_texture; }
+    const CGImageRef& picture() const { return m_picture; }
     // Runs on the device thread when the presenting command buffer completes.
     void present() override;
 
 private:
     std::shared_ptr<MTLTexture> m_texture;
     std::weak_ptr<MTKView> m_view;
+    CGImageRef m_picture;
 };
 
 // A view shown by drawing into BGRA drawables of `drawableSize` (bounds × scale). Unpaused, it
 // asks its delegate to draw at the display's rate; paused, only after setNeedsDisplay() or draw().
+// A presented BGRA drawable becomes the layer's contents on the main queue, so that the window
+// shows it; a drawable is never drawn into again once presented.
 class MTKView : public UIView {
 public:
     static std::shared_ptr<MTKView> make(const CGRect& frame, std::shared_ptr<MTLDevice> device);
@@ -77,7 +83,7 @@ public:
 
 private:
     friend class MTKDrawable;
-    void didPresent(std::shared_ptr<MTLTexture> texture);
+    void didPresent(std::shared_ptr<MTLTexture> texture, CGImageRef picture);
     void updateDisplayLink();
 
     std::shared_ptr<MTLDevice> m_device;

@@ -1,5 +1,7 @@
 #include "Tavik/CommandLine/Arguments.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tavik {
@@ -35,6 +37,15 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& argume
         }
     }
     return std::nullopt;
+}
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 int reportFailure(const std::string& command, const std::string& message, int status)

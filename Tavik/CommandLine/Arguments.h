@@ -28,6 +28,9 @@ struct ParsedArguments {
 std::optional<std::string> parseArguments(const std::vector<std::string>& arguments,
     const std::set<std::string>& valued, const std::set<std::string>& flags, ParsedArguments& parsed);
 
+// A finite decimal number, the whole text; none for anything else.
+std::optional<double> parseNumber(const std::string& text);
+
 // "tavik NAME: MESSAGE" on standard error; returns `status`.
 int reportFailure(const std::string& command, const std::string& message, int status);
 // The same with the command's usage line after it, status exitUsage.

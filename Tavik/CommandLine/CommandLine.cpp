@@ -1,8 +1,10 @@
 #include "Tavik/CommandLine/CommandLine.h"
 
+#include "Tavik/CommandLine/ApplicationCommand.h"
 #include "Tavik/CommandLine/CatalogueCommands.h"
 #include "Tavik/CommandLine/ExportCommand.h"
 #include "Tavik/CommandLine/LivePhotoCommand.h"
+#include "Tavik/CommandLine/ScreenshotCommand.h"
 #include "Tavik/CommandLine/StatisticsCommand.h"
 
 #include "Foundation/Print.h"
@@ -18,6 +20,10 @@ namespace {
 std::string usage()
 {
     std::string text = "Tavik plays a video in a loop through animated filters and exports it.\n\nUsage:\n";
+    text += "  tavik [--screen WxH@S]\n      opens the application in a window on the Home screen (default screen 390x844@2,\n"
+            "      also from TAVIK_SCREEN): drag or use the arrow keys to change the filter, click or press\n"
+            "      Space on the video to hide the carousel, Import picks a movie from the Videos folder, the\n"
+            "      round button opens the Share screen (Escape closes it); Ctrl+Q quits\n";
     text += "  tavik --help\n      this text\n";
     for (auto& command : commands())
         text += "  tavik " + command.synopsis + "\n      " + command.summary + "\n";
@@ -43,6 +49,7 @@ const std::vector<Command>& commands()
         exportCommand(),
         livePhotoCommand(),
         statisticsCommand(),
+        screenshotCommand(),
     };
     return table;
 }
@@ -55,8 +62,9 @@ int runCommandLine(int argc, char** argv)
     // A file-size limit (a full disk's stand-in) is a failed write to report, not a crash.
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-        // No window yet: without a command the usage is all there is to show.
+    if (opensApplicationWindow(arguments))
+        return runApplication(argc, argv);
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }

@@ -58,15 +58,6 @@ int fail(const std::string& message, int status = exitFailure)
     return reportFailure(command, message, status);
 }
 
-std::optional<double> parseNumber(const std::string& text)
-{
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<std::string> parse(const std::vector<std::string>& arguments, RenderOptions& options)
 {
     ParsedArguments parsed;

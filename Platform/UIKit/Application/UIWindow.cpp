@@ -5,6 +5,7 @@
 #include "UIKit/Application/UIWindowHost.h"
 #include "UIKit/Events/UIEvent.h"
 #include "UIKit/Gestures/UIGestureRecognizer.h"
+#include "UIKit/Navigation/UINavigationController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/ViewControllers/UIViewController.h"
@@ -176,11 +177,17 @@ void UIWindow::sendPresses(UIEvent& event)
 {
     std::shared_ptr<UIResponder> responder = UIResponder::currentFirstResponder();
     // Without a first responder the screen on top hears the keys: the topmost presented
-    // controller, else the root controller, else the window.
+    // controller, else the root controller (for a navigation controller, its top one, whose
+    // chain leads back up through it), else the window.
     if (!responder && m_rootViewController) {
         auto top = m_rootViewController;
         while (auto presented = top->presentedViewController())
             top = presented;
+        while (auto navigation = std::dynamic_pointer_cast<UINavigationController>(top)) {
+            if (!navigation->topViewController())
+                break;
+            top = navigation->topViewController();
+        }
         responder = top;
     }
     if (!responder)

@@ -10,11 +10,11 @@
 #include "Metal/MTLCommandQueue.h"
 #include "Metal/MTLDevice.h"
 #include "MetalKit/MTKView.h"
-#include "QuillhammerComponents/media/AVAssetExtensions.h"
 #include "StoreKit/SKStoreReviewController.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
+#include "Tavik/VideoProcessing/VideoOrientation.h"
 
 #include <utility>
 
@@ -34,7 +34,14 @@ SharePresenter::SharePresenter(NSURL videoURL, std::shared_ptr<const VSScript> s
     m_videoPlayer->setLoop(true);
 }
 
-SharePresenter::~SharePresenter() = default;
+SharePresenter::~SharePresenter()
+{
+    // A closed Share screen takes its unfinished movie with it instead of writing it on unseen.
+    if (m_export) {
+        m_export->setObservers({});
+        m_export->cancel("the Share screen was closed");
+    }
+}
 
 VSRenderer& SharePresenter::renderer()
 {
@@ -68,20 +75,7 @@ void SharePresenter::prepareVideo()
     renderer().resetVertexData();
     m_context->closeFrame();
     auto asset = AVURLAsset::make(m_videoURL);
-    std::weak_ptr<SharePresenter> weakSelf = weak_from_this();
-    quillhammer::load(asset, [asset, weakSelf] {
-        dispatch_async(dispatch_get_main_queue(), [asset, weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            auto size = quillhammer::size(*asset);
-            int orientation = !size || size->height <= size->width ? VSRenderer::landscapeLeft : VSRenderer::portrait;
-            // A preview drawn before the size was known was fitted for the other orientation.
-            if (orientation != self->renderer().orientation())
-                self->renderer().resetVertexData();
-            self->renderer().setOrientation(orientation);
-        });
-    });
+    orientRendererWhenLoaded(asset, weak_from_this());
 }
 
 void SharePresenter::startExport()

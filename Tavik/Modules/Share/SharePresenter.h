@@ -34,6 +34,7 @@ public:
     void setRouter(std::shared_ptr<ShareRouterContract> router) { m_router = std::move(router); }
 
     const NSURL& videoURL() const { return m_videoURL; }
+    const std::shared_ptr<const VSScript>& shaderScript() const { return m_shaderScript; }
     const std::optional<NSURL>& exportURL() const { return m_exportURL; }
     bool isExporting() const { return m_isExporting; }
     std::shared_ptr<VSVideoReader> reader() const { return m_export ? m_export->reader() : nullptr; }

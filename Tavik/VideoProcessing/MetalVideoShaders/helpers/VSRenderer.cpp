@@ -66,8 +66,9 @@ std::shared_ptr<MTLCommandBuffer> VSRenderer::draw(std::shared_ptr<MTLCommandBuf
 {
     if (!texture)
         return nullptr;
-    if (m_dataSize == 0) {
-        auto bounds = view.bounds().size;
+    auto bounds = view.bounds().size;
+    if (m_dataSize == 0 || bounds != m_fittedViewSize) {
+        m_fittedViewSize = bounds;
         m_vertexData = quad(m_orientation, static_cast<double>(texture->width()),
             static_cast<double>(texture->height()), bounds.width, bounds.height);
         m_dataSize = static_cast<long>(m_vertexData.size() * sizeof(VSVertex));

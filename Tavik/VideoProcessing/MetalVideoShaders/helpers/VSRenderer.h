@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreGraphics/CGGeometry.h"
 #include "Metal/MTLTypes.h"
 
 #include <memory>
@@ -55,6 +56,8 @@ private:
     std::shared_ptr<MTLRenderPipelineState> m_pipelineState;
     std::vector<VSVertex> m_vertexData;
     long m_dataSize { 0 };
+    // The view size the quad was fitted to: a view laid out or resized since gets a new quad.
+    CGSize m_fittedViewSize {};
 };
 
 }

@@ -1,0 +1,21 @@
+#include "Tavik/AppDelegate.h"
+
+#include "Foundation/NSThread.h"
+#include "Tavik/Modules/Home/HomeRouter.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/UIScreen.h"
+
+#include <cassert>
+
+namespace tavik {
+
+bool AppDelegate::applicationDidFinishLaunching(UIApplication&, const Value::Dictionary&)
+{
+    assert(NSThread::isMainThread());
+    window = UIWindow::make(UIScreen::main()->bounds());
+    window->makeKeyAndVisible();
+    window->setRootViewController(HomeRouter::createModule());
+    return true;
+}
+
+}

@@ -1,0 +1,11 @@
+#include "Tavik/Modules/Home/HomeInteractor.h"
+
+namespace tavik {
+
+void HomeInteractor::loadShaders(const std::function<void(std::vector<MetalShader>)>& completion)
+{
+    if (completion)
+        completion(offeredMetalShaders());
+}
+
+}
