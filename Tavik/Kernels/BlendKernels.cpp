@@ -12,11 +12,16 @@ inline float lum(const Pixels& p, std::size_t i) { return 0.2126f * p.r[i] + 0.7
 
 }
 
+constexpr KernelAttribute highPassAttributes[] = {
+    { "gain", { 3 }, 0, 64 },
+    { "tint", { 0.5f, 0.5f, 0.5f }, 0, 1 },
+};
+
 // Top: a blur of the picture below. The detail the blur took away, around "tint", times "gain".
 MTL_CPU_KERNEL void highPassStep(const DeclaredArguments& a, PixelRow& top, const PixelRow& below)
 {
-    float gain = a.value("gain");
-    float4 tint = a.colour("tint");
+    float gain = a.value(attributeIndex(highPassAttributes, "gain"), 0);
+    float4 tint = a.colour(attributeIndex(highPassAttributes, "tint"));
     for (std::size_t i = 0; i < top.count; ++i) {
         float detail = (lum(below, i) - lum(top, i)) * gain;
         top.r[i] = tint.r + detail;
@@ -26,10 +31,6 @@ MTL_CPU_KERNEL void highPassStep(const DeclaredArguments& a, PixelRow& top, cons
     }
 }
 
-constexpr KernelAttribute highPassAttributes[] = {
-    { "gain", { 3 }, 0, 64 },
-    { "tint", { 0.5f, 0.5f, 0.5f }, 0, 1 },
-};
 constexpr KernelDeclaration highPassDeclaration { "highPass", 2, highPassAttributes, highPass, highPassStep };
 
 void highPass(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -75,11 +76,16 @@ void screen(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
     runPixelStep(arguments, rect, screenDeclaration);
 }
 
+constexpr KernelAttribute inkEdgesAttributes[] = {
+    { "threshold", { 0.25f }, 0, 1 },
+    { "ink", { 0.05f, 0.04f, 0.08f }, 0, 1 },
+};
+
 // Top: edge strength; below: colour. Strong edges are drawn in "ink" above "threshold".
 MTL_CPU_KERNEL void inkEdgesStep(const DeclaredArguments& a, PixelRow& top, const PixelRow& below)
 {
-    float threshold = a.value("threshold");
-    float4 ink = a.colour("ink");
+    float threshold = a.value(attributeIndex(inkEdgesAttributes, "threshold"), 0);
+    float4 ink = a.colour(attributeIndex(inkEdgesAttributes, "ink"));
     for (std::size_t i = 0; i < top.count; ++i) {
         float k = smoothstep(threshold, threshold * 2, top.r[i]);
         top.r[i] = below.r[i] + (ink.r - below.r[i]) * k;
@@ -89,10 +95,6 @@ MTL_CPU_KERNEL void inkEdgesStep(const DeclaredArguments& a, PixelRow& top, cons
     }
 }
 
-constexpr KernelAttribute inkEdgesAttributes[] = {
-    { "threshold", { 0.25f }, 0, 1 },
-    { "ink", { 0.05f, 0.04f, 0.08f }, 0, 1 },
-};
 constexpr KernelDeclaration inkEdgesDeclaration { "inkEdges", 2, inkEdgesAttributes, inkEdges, inkEdgesStep };
 
 void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -100,12 +102,17 @@ void inkEdges(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
     runPixelStep(arguments, rect, inkEdgesDeclaration);
 }
 
+constexpr KernelAttribute motionHighlightAttributes[] = {
+    { "threshold", { 0.06f }, 0, 1 },
+    { "colour", { 1, 0.86f, 0 }, 0, 1 },
+};
+
 // Top: the difference to the last frame; below: the frame, dimmed to grey so that what moved,
 // painted in "colour", stands out.
 MTL_CPU_KERNEL void motionHighlightStep(const DeclaredArguments& a, PixelRow& top, const PixelRow& below)
 {
-    float threshold = a.value("threshold");
-    float4 colour = a.colour("colour");
+    float threshold = a.value(attributeIndex(motionHighlightAttributes, "threshold"), 0);
+    float4 colour = a.colour(attributeIndex(motionHighlightAttributes, "colour"));
     for (std::size_t i = 0; i < top.count; ++i) {
         float moved = smoothstep(threshold, threshold * 2.5f, maximum(top.r[i], maximum(top.g[i], top.b[i])));
         float grey = lum(below, i) * 0.4f;
@@ -116,10 +123,6 @@ MTL_CPU_KERNEL void motionHighlightStep(const DeclaredArguments& a, PixelRow& to
     }
 }
 
-constexpr KernelAttribute motionHighlightAttributes[] = {
-    { "threshold", { 0.06f }, 0, 1 },
-    { "colour", { 1, 0.86f, 0 }, 0, 1 },
-};
 constexpr KernelDeclaration motionHighlightDeclaration { "motionHighlight", 2, motionHighlightAttributes, motionHighlight, motionHighlightStep };
 
 void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -127,11 +130,15 @@ void motionHighlight(const MTLKernelArguments& arguments, const MTLThreadRect& r
     runPixelStep(arguments, rect, motionHighlightDeclaration);
 }
 
+constexpr KernelAttribute skinSmoothAttributes[] = {
+    { "amount", { 0.85f }, 0, 1 },
+};
+
 // Top: a blur of the picture below. Skin-coloured, even areas take the blur by "amount"; edges and
 // other colours keep their detail.
 MTL_CPU_KERNEL void skinSmoothStep(const DeclaredArguments& a, PixelRow& top, const PixelRow& below)
 {
-    float amount = a.value("amount");
+    float amount = a.value(attributeIndex(skinSmoothAttributes, "amount"), 0);
     for (std::size_t i = 0; i < top.count; ++i) {
         float r = below.r[i], g = below.g[i], b = below.b[i];
         float skin = smoothstep(0.02f, 0.1f, r - g) * smoothstep(0.0f, 0.06f, g - b) * smoothstep(0.2f, 0.35f, r);
@@ -145,9 +152,6 @@ MTL_CPU_KERNEL void skinSmoothStep(const DeclaredArguments& a, PixelRow& top, co
     }
 }
 
-constexpr KernelAttribute skinSmoothAttributes[] = {
-    { "amount", { 0.85f }, 0, 1 },
-};
 constexpr KernelDeclaration skinSmoothDeclaration { "skinSmooth", 2, skinSmoothAttributes, skinSmooth, skinSmoothStep };
 
 void skinSmooth(const MTLKernelArguments& arguments, const MTLThreadRect& rect)

@@ -5,11 +5,15 @@
 
 namespace tavik::kernels {
 
+constexpr KernelAttribute gainAttributes[] = {
+    { "gain", { 1, 1, 1 }, 0, 16 },
+};
+
 MTL_CPU_KERNEL void gainStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
-    float red = a.value("gain", 0);
-    float green = a.value("gain", 1);
-    float blue = a.value("gain", 2);
+    float red = a.value(attributeIndex(gainAttributes, "gain"), 0);
+    float green = a.value(attributeIndex(gainAttributes, "gain"), 1);
+    float blue = a.value(attributeIndex(gainAttributes, "gain"), 2);
     for (std::size_t i = 0; i < p.count; ++i) {
         p.r[i] *= red;
         p.g[i] *= green;
@@ -17,9 +21,6 @@ MTL_CPU_KERNEL void gainStep(const DeclaredArguments& a, PixelRow& p, const Pixe
     }
 }
 
-constexpr KernelAttribute gainAttributes[] = {
-    { "gain", { 1, 1, 1 }, 0, 16 },
-};
 constexpr KernelDeclaration gainDeclaration { "gain", 1, gainAttributes, gain, gainStep };
 
 void gain(const MTLKernelArguments& arguments, const MTLThreadRect& rect)

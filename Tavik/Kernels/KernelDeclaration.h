@@ -47,6 +47,16 @@ struct KernelAttribute {
     float maximum;
 };
 
+// The index of attribute `name`, found while compiling: a kernel that asks for an attribute it
+// does not declare does not build.
+consteval std::size_t attributeIndex(std::span<const KernelAttribute> attributes, std::string_view name)
+{
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].name == name)
+            return i;
+    throw "no attribute of that name";
+}
+
 using KernelFunctionPointer = void (*)(const MTLKernelArguments&, const MTLThreadRect&);
 
 class DeclaredArguments;
@@ -54,7 +64,7 @@ class DeclaredArguments;
 // Pixels x … x + count − 1 of one row, channel by channel, in [0, 1]. Planes held in the object
 // rather than pointed to, so that the compiler knows they do not overlap and vectorises.
 struct PixelRow {
-    static constexpr std::size_t capacity = 1024;
+    static constexpr std::size_t capacity = 128;
     alignas(64) float r[capacity];
     alignas(64) float g[capacity];
     alignas(64) float b[capacity];
@@ -114,13 +124,19 @@ public:
     // buffer is unbound, too short or holds NaN.
     float value(std::string_view name, std::size_t element = 0) const
     {
-        std::size_t index = attributeIndex(name);
-        assert(element < m_declaration->attributes[index].count);
-        return m_values[m_first[index] + element];
+        return value(attributeIndex(name), element);
     }
 
     // A three-value attribute as an opaque colour.
-    mtl::float4 colour(std::string_view name) const { return { value(name, 0), value(name, 1), value(name, 2), 1.0f }; }
+    mtl::float4 colour(std::string_view name) const { return colour(attributeIndex(name)); }
+
+    // The same by attribute index (see attributeIndex()), for loops that ask often.
+    float value(std::size_t index, std::size_t element) const
+    {
+        assert(index < m_declaration->attributes.size() && element < m_declaration->attributes[index].count);
+        return m_values[m_first[index] + element];
+    }
+    mtl::float4 colour(std::size_t index) const { return { value(index, 0), value(index, 1), value(index, 2), 1.0f }; }
 
 private:
     static float held(const KernelAttribute& attribute, std::size_t element, float bound)

@@ -8,10 +8,14 @@
 
 namespace tavik::kernels {
 
+constexpr KernelAttribute posterizeAttributes[] = {
+    { "levels", { 5 }, 2, 256 },
+};
+
 // "levels": steps per channel.
 MTL_CPU_KERNEL void posterizeStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
-    float steps = a.value("levels") - 1;
+    float steps = a.value(attributeIndex(posterizeAttributes, "levels"), 0) - 1;
     float inverse = 1 / steps;
     for (std::size_t i = 0; i < p.count; ++i) {
         p.r[i] = std::floor(p.r[i] * steps + 0.5f) * inverse;
@@ -20,9 +24,6 @@ MTL_CPU_KERNEL void posterizeStep(const DeclaredArguments& a, PixelRow& p, const
     }
 }
 
-constexpr KernelAttribute posterizeAttributes[] = {
-    { "levels", { 5 }, 2, 256 },
-};
 constexpr KernelDeclaration posterizeDeclaration { "posterize", 1, posterizeAttributes, posterize, posterizeStep };
 
 void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -30,14 +31,21 @@ void posterize(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
     runPixelStep(arguments, rect, posterizeDeclaration);
 }
 
+constexpr KernelAttribute threeToneAttributes[] = {
+    { "dark", { 0, 0.2f, 0.33f }, 0, 1 },
+    { "middle", { 0.84f, 0.1f, 0.13f }, 0, 1 },
+    { "light", { 0.99f, 0.9f, 0.66f }, 0, 1 },
+    { "thresholds", { 0.35f, 0.6f }, 0, 1 },
+};
+
 // "dark", "middle", "light": the three inks; "thresholds": the brightness where they change.
 MTL_CPU_KERNEL void threeToneStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
-    float4 dark = a.colour("dark");
-    float4 middle = a.colour("middle");
-    float4 light = a.colour("light");
-    float low = a.value("thresholds", 0);
-    float high = a.value("thresholds", 1);
+    float4 dark = a.colour(attributeIndex(threeToneAttributes, "dark"));
+    float4 middle = a.colour(attributeIndex(threeToneAttributes, "middle"));
+    float4 light = a.colour(attributeIndex(threeToneAttributes, "light"));
+    float low = a.value(attributeIndex(threeToneAttributes, "thresholds"), 0);
+    float high = a.value(attributeIndex(threeToneAttributes, "thresholds"), 1);
     for (std::size_t i = 0; i < p.count; ++i) {
         float l = 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i];
         float4 ink = l < low ? dark : (l < high ? middle : light);
@@ -47,12 +55,6 @@ MTL_CPU_KERNEL void threeToneStep(const DeclaredArguments& a, PixelRow& p, const
     }
 }
 
-constexpr KernelAttribute threeToneAttributes[] = {
-    { "dark", { 0, 0.2f, 0.33f }, 0, 1 },
-    { "middle", { 0.84f, 0.1f, 0.13f }, 0, 1 },
-    { "light", { 0.99f, 0.9f, 0.66f }, 0, 1 },
-    { "thresholds", { 0.35f, 0.6f }, 0, 1 },
-};
 constexpr KernelDeclaration threeToneDeclaration { "threeTone", 1, threeToneAttributes, threeTone, threeToneStep };
 
 void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -60,13 +62,20 @@ void threeTone(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
     runPixelStep(arguments, rect, threeToneDeclaration);
 }
 
+constexpr KernelAttribute colorGradeAttributes[] = {
+    { "shadows", { 0, 0, 0 }, -1, 2 },
+    { "highlights", { 1, 1, 1 }, -1, 2 },
+    { "saturation", { 1 }, 0, 4 },
+    { "contrast", { 1 }, 0, 4 },
+};
+
 // "shadows" and "highlights": what black and white become; "saturation", "contrast" around mid-grey.
 MTL_CPU_KERNEL void colorGradeStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
-    float4 shadows = a.colour("shadows");
-    float4 highlights = a.colour("highlights");
-    float saturation = a.value("saturation");
-    float contrast = a.value("contrast");
+    float4 shadows = a.colour(attributeIndex(colorGradeAttributes, "shadows"));
+    float4 highlights = a.colour(attributeIndex(colorGradeAttributes, "highlights"));
+    float saturation = a.value(attributeIndex(colorGradeAttributes, "saturation"), 0);
+    float contrast = a.value(attributeIndex(colorGradeAttributes, "contrast"), 0);
     float4 span = highlights - shadows;
     for (std::size_t i = 0; i < p.count; ++i) {
         float l = 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i];
@@ -79,12 +88,6 @@ MTL_CPU_KERNEL void colorGradeStep(const DeclaredArguments& a, PixelRow& p, cons
     }
 }
 
-constexpr KernelAttribute colorGradeAttributes[] = {
-    { "shadows", { 0, 0, 0 }, -1, 2 },
-    { "highlights", { 1, 1, 1 }, -1, 2 },
-    { "saturation", { 1 }, 0, 4 },
-    { "contrast", { 1 }, 0, 4 },
-};
 constexpr KernelDeclaration colorGradeDeclaration { "colorGrade", 1, colorGradeAttributes, colorGrade, colorGradeStep };
 
 void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
@@ -92,12 +95,16 @@ void colorGrade(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
     runPixelStep(arguments, rect, colorGradeDeclaration);
 }
 
+constexpr KernelAttribute colorVisionAttributes[] = {
+    { "matrix", { 1, 0, 0, 0, 1, 0, 0, 0, 1 }, -4, 4 },
+};
+
 // "matrix": 3 × 3, row by row, applied to linear light; the identity by default.
 MTL_CPU_KERNEL void colorVisionStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
     std::array<float, 9> m;
     for (std::size_t k = 0; k < 9; ++k)
-        m[k] = a.value("matrix", k);
+        m[k] = a.value(attributeIndex(colorVisionAttributes, "matrix"), k);
     for (std::size_t i = 0; i < p.count; ++i) {
         // Squares and roots stand in for the display curve: close, and cheap.
         float r = p.r[i] * p.r[i];
@@ -109,9 +116,6 @@ MTL_CPU_KERNEL void colorVisionStep(const DeclaredArguments& a, PixelRow& p, con
     }
 }
 
-constexpr KernelAttribute colorVisionAttributes[] = {
-    { "matrix", { 1, 0, 0, 0, 1, 0, 0, 0, 1 }, -4, 4 },
-};
 constexpr KernelDeclaration colorVisionDeclaration { "colorVision", 1, colorVisionAttributes, colorVision, colorVisionStep };
 
 void colorVision(const MTLKernelArguments& arguments, const MTLThreadRect& rect)

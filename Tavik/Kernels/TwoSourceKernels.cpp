@@ -7,9 +7,13 @@
 
 namespace tavik::kernels {
 
+constexpr KernelAttribute mixAttributes[] = {
+    { "ratio", { 0.5f }, 0, 1 },
+};
+
 MTL_CPU_KERNEL void mixStep(const DeclaredArguments& a, PixelRow& top, const PixelRow& below)
 {
-    float ratio = a.value("ratio");
+    float ratio = a.value(attributeIndex(mixAttributes, "ratio"), 0);
     for (std::size_t i = 0; i < top.count; ++i) {
         top.r[i] += (below.r[i] - top.r[i]) * ratio;
         top.g[i] += (below.g[i] - top.g[i]) * ratio;
@@ -18,9 +22,6 @@ MTL_CPU_KERNEL void mixStep(const DeclaredArguments& a, PixelRow& top, const Pix
     }
 }
 
-constexpr KernelAttribute mixAttributes[] = {
-    { "ratio", { 0.5f }, 0, 1 },
-};
 constexpr KernelDeclaration mixDeclaration { "mix", 2, mixAttributes, mix, mixStep };
 
 void mix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
