@@ -19,7 +19,8 @@
 namespace tavik::kernels {
 
 // Where the engine binds a kernel's arguments: inputs at textures 0 … sources − 1 (top of the
-// stack first), the destination next, then one buffer per attribute after a gap of one.
+// stack first), the destination next, and one buffer per attribute from buffer sources + 1 on
+// (buffers 0 … sources stay unbound).
 constexpr std::size_t destinationTextureIndex(std::size_t sources) { return sources; }
 constexpr std::size_t attributeBufferIndex(std::size_t sources, std::size_t attribute) { return sources + 1 + attribute; }
 
