@@ -1,4 +1,5 @@
 #include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/KernelFamilies.h"
 #include "Tavik/Kernels/FilterKernels.h"
 
 #include <cstdint>
@@ -7,13 +8,6 @@
 namespace tavik::kernels {
 
 namespace {
-
-// A cell size in pixels that a kernel can divide by.
-float cellSize(const MTLKernelArguments& arguments, std::size_t index, float fallback)
-{
-    float cell = arguments.floatAt(index, 0, fallback);
-    return std::isfinite(cell) ? std::clamp(cell, 2.0f, 512.0f) : fallback;
-}
 
 // The colour of the cell centred at (x, y): four samples a quarter cell apart, so that a cell
 // shows its area's colour rather than one pixel's without a blur pass over the whole frame.
@@ -100,13 +94,20 @@ inline void prefetchAhead(const MTLTexture* source, std::size_t x, std::size_t c
 // Cell kernels work a span in three loops, so that the per-pixel ones vectorise: positions, then
 // each pixel's cell colour (looked up once per run of pixels in one cell), then the shading.
 
+constexpr KernelAttribute halftoneDotsAttributes[] = {
+    { "cell", { 10 }, 2, 512 },
+    { "angle", { 0.4f }, -10, 10 },
+};
+constexpr KernelDeclaration halftoneDotsDeclaration { "halftoneDots", 1, halftoneDotsAttributes, halftoneDots };
+
 // "cell": dot spacing in pixels; "angle": screen angle in radians. Dots on paper, as large as
 // the cell's part of the picture is dark, in its colour.
 MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    float cell = cellSize(arguments, 2, 10);
-    float angle = finiteOr0(arguments.floatAt(3, 0, 0.4f));
+    DeclaredArguments a(arguments, halftoneDotsDeclaration);
+    const MTLTexture* source = a.source(0);
+    float cell = a.value("cell");
+    float angle = a.value("angle");
     float c = std::cos(angle), s = std::sin(angle);
     float4 paper = { 0.97f, 0.95f, 0.9f, 1 };
     PixelSpan inks;
@@ -123,7 +124,7 @@ MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLT
     }
     CellGrid cache(static_cast<long>(std::floor(uLow)) - 1, static_cast<long>(std::floor(uHigh)) + 1,
         static_cast<long>(std::floor(vLow)) - 1, static_cast<long>(std::floor(vHigh)) + 1);
-    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+    forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         prefetchAhead(source, x, p.count, y, cell);
         float u[PixelSpan::capacity], v[PixelSpan::capacity];
         float fy = static_cast<float>(y);
@@ -184,16 +185,22 @@ template<typename CellColour>
 
 }
 
+constexpr KernelAttribute dotMatrixAttributes[] = {
+    { "cell", { 12 }, 2, 512 },
+};
+constexpr KernelDeclaration dotMatrixDeclaration { "dotMatrix", 1, dotMatrixAttributes, dotMatrix };
+
 // "cell": LED spacing in pixels. Round lamps in the cell's colour on a dark board.
 MTL_CPU_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    float cell = cellSize(arguments, 2, 12);
+    DeclaredArguments a(arguments, dotMatrixDeclaration);
+    const MTLTexture* source = a.source(0);
+    float cell = a.value("cell");
     float4 board = { 0.04f, 0.04f, 0.05f, 1 };
     auto icell = static_cast<long>(cell);
     PixelSpan lamps;
-    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
-    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+    CellGrid cache = squareCellGrid(rect, a.destination(), icell);
+    forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float dy = static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f - cell * 0.5f;
         float offsets[PixelSpan::capacity];
@@ -214,18 +221,25 @@ MTL_CPU_KERNEL void dotMatrix(const MTLKernelArguments& arguments, const MTLThre
     });
 }
 
+constexpr KernelAttribute mosaicTilesAttributes[] = {
+    { "cell", { 24 }, 2, 512 },
+    { "grout", { 0.08f }, 0, 0.45f },
+};
+constexpr KernelDeclaration mosaicTilesDeclaration { "mosaicTiles", 1, mosaicTilesAttributes, mosaicTiles };
+
 // "cell": tile size in pixels; "grout": share of the tile taken by the joint. Flat tiles with a
 // light top-left bevel.
 MTL_CPU_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    float cell = cellSize(arguments, 2, 24);
-    float grout = std::clamp(finiteOr0(arguments.floatAt(3, 0, 0.08f)), 0.0f, 0.45f);
+    DeclaredArguments a(arguments, mosaicTilesDeclaration);
+    const MTLTexture* source = a.source(0);
+    float cell = a.value("cell");
+    float grout = a.value("grout");
     float4 joint = { 0.16f, 0.15f, 0.14f, 1 };
     auto icell = static_cast<long>(cell);
     PixelSpan tiles;
-    CellGrid cache = squareCellGrid(rect, arguments.texture(1), icell);
-    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+    CellGrid cache = squareCellGrid(rect, a.destination(), icell);
+    forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         long cy = static_cast<long>(y) / icell;
         float fy = (static_cast<float>(static_cast<long>(y) - cy * icell) + 0.5f) / cell;
         float offsets[PixelSpan::capacity];
@@ -244,6 +258,16 @@ MTL_CPU_KERNEL void mosaicTiles(const MTLKernelArguments& arguments, const MTLTh
             p.a[i] = 1;
         }
     });
+}
+
+std::span<const KernelDeclaration> cellKernelDeclarations()
+{
+    static constexpr KernelDeclaration declarations[] = {
+        halftoneDotsDeclaration,
+        dotMatrixDeclaration,
+        mosaicTilesDeclaration,
+    };
+    return declarations;
 }
 
 }

@@ -1,4 +1,5 @@
 #include "Tavik/Kernels/KernelLoop.h"
+#include "Tavik/Kernels/KernelFamilies.h"
 #include "Tavik/Kernels/Kernels.h"
 
 #include <cmath>
@@ -6,10 +7,16 @@
 
 namespace tavik::kernels {
 
+constexpr KernelAttribute colorKernelAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+};
+constexpr KernelDeclaration colorKernelDeclaration { "colorKernel", 1, colorKernelAttributes, colorKernel };
+
 MTL_CPU_KERNEL void colorKernel(const MTLKernelArguments& arguments,
     const MTLThreadRect& rect)
 {
-    float time = arguments.floatAt(2, 0, 0);
+    DeclaredArguments a(arguments, colorKernelDeclaration);
+    float time = a.value("time");
     // Rotation about the grey axis: keeps brightness, turns hue.
     double angle = std::isfinite(time) ? std::fmod(static_cast<double>(time), 4.0) / 4.0 * 2 * std::numbers::pi : 0;
     float c = static_cast<float>(std::cos(angle));
@@ -19,7 +26,7 @@ MTL_CPU_KERNEL void colorKernel(const MTLKernelArguments& arguments,
     float same = c + (1 - c) * third;
     float behind = (1 - c) * third - root * s;
     float ahead = (1 - c) * third + root * s;
-    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
+    forEachSpan(rect, a.source(0), a.destination(), [&](PixelSpan& p) {
         for (std::size_t i = 0; i < p.count; ++i) {
             float r = p.r[i];
             float g = p.g[i];
@@ -29,6 +36,12 @@ MTL_CPU_KERNEL void colorKernel(const MTLKernelArguments& arguments,
             p.b[i] = behind * r + ahead * g + same * b;
         }
     });
+}
+
+std::span<const KernelDeclaration> hueKernelDeclarations()
+{
+    static constexpr KernelDeclaration declarations[] = { colorKernelDeclaration };
+    return declarations;
 }
 
 }

@@ -19,10 +19,6 @@ inline float fract(float x) { return x - std::floor(x); }
 // Comparisons rather than std::max, whose references keep loops from vectorising.
 inline float maximum(float x, float y) { return x > y ? x : y; }
 
-// A value a kernel can compute with and turn into whole numbers: NaN and infinities read as
-// zero, and anything beyond a million (eleven days of video) is held there.
-inline float finiteOr0(float x) { return std::isfinite(x) ? std::clamp(x, -1e6f, 1e6f) : 0.0f; }
-
 // Repeatable noise in [0, 1) from integer coordinates and a seed.
 inline float hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
 {
@@ -46,11 +42,5 @@ inline float4 fetch(const MTLTexture* texture, long x, long y)
     return texture ? mtl::readClamped(*texture, x, y) : float4 {};
 }
 
-// The colour of attribute buffer `index` as RGB with opaque alpha.
-inline float4 colourAt(const MTLKernelArguments& arguments, std::size_t index, float4 fallback)
-{
-    return { arguments.floatAt(index, 0, fallback.r), arguments.floatAt(index, 1, fallback.g),
-        arguments.floatAt(index, 2, fallback.b), 1.0f };
-}
 
 }

@@ -2,8 +2,8 @@
 
 #include "Metal/MTLKernel.h"
 
-// The filters' kernels, by family. Argument layout as in Kernels.h; the attributes each reads are
-// listed in the node catalogue (VSNodes.js) under the same name.
+// The filters' kernels, by family. Argument layout as in Kernels.h; each is declared (name, sources,
+// attributes) beside its code.
 namespace tavik::kernels {
 
 // Tone: one source, colour in, colour out.

@@ -1,21 +1,37 @@
 #include "Tavik/Kernels/KernelLoop.h"
+#include "Tavik/Kernels/KernelFamilies.h"
+#include "Tavik/Kernels/PixelSteps.h"
 #include "Tavik/Kernels/Kernels.h"
 
 namespace tavik::kernels {
 
-MTL_CPU_KERNEL void gain(const MTLKernelArguments& arguments,
-    const MTLThreadRect& rect)
+constexpr KernelAttribute gainAttributes[] = {
+    { "gain", { 1, 1, 1 }, 0, 16 },
+};
+
+MTL_CPU_KERNEL void gainStep(const DeclaredArguments& a, PixelRow& p, const PixelRow&)
 {
-    float red = arguments.floatAt(2, 0, 1);
-    float green = arguments.floatAt(2, 1, 1);
-    float blue = arguments.floatAt(2, 2, 1);
-    forEachSpan(rect, arguments.texture(0), arguments.texture(1), [&](PixelSpan& p) {
-        for (std::size_t i = 0; i < p.count; ++i) {
-            p.r[i] *= red;
-            p.g[i] *= green;
-            p.b[i] *= blue;
-        }
-    });
+    float red = a.value(attributeIndex(gainAttributes, "gain"), 0);
+    float green = a.value(attributeIndex(gainAttributes, "gain"), 1);
+    float blue = a.value(attributeIndex(gainAttributes, "gain"), 2);
+    for (std::size_t i = 0; i < p.count; ++i) {
+        p.r[i] *= red;
+        p.g[i] *= green;
+        p.b[i] *= blue;
+    }
+}
+
+constexpr KernelDeclaration gainDeclaration { "gain", 1, gainAttributes, gain, gainStep };
+
+void gain(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
+{
+    runPixelStep(arguments, rect, gainDeclaration);
+}
+
+std::span<const KernelDeclaration> gainKernelDeclarations()
+{
+    static constexpr KernelDeclaration declarations[] = { gainDeclaration };
+    return declarations;
 }
 
 }

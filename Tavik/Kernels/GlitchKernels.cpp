@@ -1,4 +1,5 @@
 #include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/KernelFamilies.h"
 #include "Tavik/Kernels/FilterKernels.h"
 
 namespace tavik::kernels {
@@ -16,14 +17,21 @@ inline float4 splitChannels(const MTLTexture* source, long x, long y, long shift
 
 }
 
+constexpr KernelAttribute channelOffsetAttributes[] = {
+    { "amount", { 8 }, -256, 256 },
+    { "angle", { 0 }, -10, 10 },
+};
+constexpr KernelDeclaration channelOffsetDeclaration { "channelOffset", 1, channelOffsetAttributes, channelOffset };
+
 // "amount": pixels between the red, green and blue images; "angle": their direction in radians.
 MTL_CPU_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    float amount = std::clamp(finiteOr0(arguments.floatAt(2, 0, 8)), -256.0f, 256.0f);
-    float angle = finiteOr0(arguments.floatAt(3, 0, 0));
+    DeclaredArguments a(arguments, channelOffsetDeclaration);
+    const MTLTexture* source = a.source(0);
+    float amount = a.value("amount");
+    float angle = a.value("angle");
     long dx = std::lround(amount * std::cos(angle)), dy = std::lround(amount * std::sin(angle));
-    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+    forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         auto ly = static_cast<long>(y);
         for (std::size_t i = 0; i < p.count; ++i) {
             auto lx = static_cast<long>(x + i);
@@ -32,13 +40,19 @@ MTL_CPU_KERNEL void channelOffset(const MTLKernelArguments& arguments, const MTL
     });
 }
 
+constexpr KernelAttribute glitchPixelAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+};
+constexpr KernelDeclaration glitchPixelDeclaration { "glitchPixel", 1, glitchPixelAttributes, glitchPixel };
+
 // "time": eight times a second a new set of blocks jumps sideways with split, crushed colour.
 MTL_CPU_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    auto step = static_cast<std::uint32_t>(static_cast<long>(std::floor(finiteOr0(arguments.floatAt(2, 0, 0)) * 8)));
+    DeclaredArguments a(arguments, glitchPixelDeclaration);
+    const MTLTexture* source = a.source(0);
+    auto step = static_cast<std::uint32_t>(static_cast<long>(std::floor(a.value("time") * 8)));
     constexpr std::size_t blockWidth = 48, blockHeight = 16;
-    forEachSpanPosition(rect, arguments.texture(1), [&](std::size_t x, std::size_t y, PixelSpan& p) {
+    forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         auto by = static_cast<std::uint32_t>(y / blockHeight);
         for (std::size_t i = 0; i < p.count; ++i) {
             auto bx = static_cast<std::uint32_t>((x + i) / blockWidth);
@@ -58,14 +72,20 @@ MTL_CPU_KERNEL void glitchPixel(const MTLKernelArguments& arguments, const MTLTh
     });
 }
 
+constexpr KernelAttribute glitchSnakeAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+};
+constexpr KernelDeclaration glitchSnakeDeclaration { "glitchSnake", 1, glitchSnakeAttributes, glitchSnake };
+
 // "time": a wave of sideways slips that winds down the picture like a snake.
 MTL_CPU_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    MTLTexture* destination = arguments.texture(1);
+    DeclaredArguments a(arguments, glitchSnakeDeclaration);
+    const MTLTexture* source = a.source(0);
+    MTLTexture* destination = a.destination();
     if (!destination)
         return;
-    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    float time = a.value("time");
     float height = static_cast<float>(destination->height());
     forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
         float v = static_cast<float>(y) / height;
@@ -78,14 +98,20 @@ MTL_CPU_KERNEL void glitchSnake(const MTLKernelArguments& arguments, const MTLTh
     });
 }
 
+constexpr KernelAttribute sinwaveGlitchEffectAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+};
+constexpr KernelDeclaration sinwaveGlitchEffectDeclaration { "sinwaveGlitchEffect", 1, sinwaveGlitchEffectAttributes, sinwaveGlitchEffect };
+
 // "time": the whole picture sways on a sine, its colours parting at the swing's peaks.
 MTL_CPU_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    MTLTexture* destination = arguments.texture(1);
+    DeclaredArguments a(arguments, sinwaveGlitchEffectDeclaration);
+    const MTLTexture* source = a.source(0);
+    MTLTexture* destination = a.destination();
     if (!destination)
         return;
-    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    float time = a.value("time");
     float height = static_cast<float>(destination->height());
     float pulse = 0.35f + 0.65f * std::abs(std::sin(time * 1.7f));
     forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
@@ -95,6 +121,17 @@ MTL_CPU_KERNEL void sinwaveGlitchEffect(const MTLKernelArguments& arguments, con
         for (std::size_t i = 0; i < p.count; ++i)
             put(p, i, splitChannels(source, static_cast<long>(x + i), static_cast<long>(y), std::lround(sway), split));
     });
+}
+
+std::span<const KernelDeclaration> glitchKernelDeclarations()
+{
+    static constexpr KernelDeclaration declarations[] = {
+        channelOffsetDeclaration,
+        glitchPixelDeclaration,
+        glitchSnakeDeclaration,
+        sinwaveGlitchEffectDeclaration,
+    };
+    return declarations;
 }
 
 }

@@ -29,11 +29,13 @@ struct PixelSpan {
 // (each kernel is built with MTL_CPU_KERNEL).
 
 // Pixels are read and written as whole 32-bit words (byte 0 in the low bits), so the loops run
-// over contiguous words and vectorise.
-[[gnu::always_inline]] inline void loadSpan(const MTLTexture* texture, std::size_t x0, std::size_t y, PixelSpan& span)
+// over contiguous words and vectorise. Pixels x0 … x0 + count − 1 of row y into four planes;
+// beyond the texture (or with none bound) transparent black.
+[[gnu::always_inline]] inline void loadPixels(const MTLTexture* texture, std::size_t x0, std::size_t y, std::size_t count,
+    float* r, float* g, float* b, float* a)
 {
     std::size_t available = texture && y < texture->height() && x0 < texture->width()
-        ? std::min(span.count, texture->width() - x0)
+        ? std::min(count, texture->width() - x0)
         : 0;
     constexpr float scale = 1.0f / 255.0f;
     if (available) {
@@ -44,28 +46,39 @@ struct PixelSpan {
         for (std::size_t i = 0; i < available; ++i) {
             std::uint32_t word;
             std::memcpy(&word, p + 4 * i, 4);
-            span.r[i] = static_cast<float>((word >> redShift) & 255) * scale;
-            span.g[i] = static_cast<float>((word >> 8) & 255) * scale;
-            span.b[i] = static_cast<float>((word >> blueShift) & 255) * scale;
-            span.a[i] = static_cast<float>(word >> 24) * scale;
+            r[i] = static_cast<float>((word >> redShift) & 255) * scale;
+            g[i] = static_cast<float>((word >> 8) & 255) * scale;
+            b[i] = static_cast<float>((word >> blueShift) & 255) * scale;
+            a[i] = static_cast<float>(word >> 24) * scale;
         }
     }
-    for (std::size_t i = available; i < span.count; ++i)
-        span.r[i] = span.g[i] = span.b[i] = span.a[i] = 0;
+    for (std::size_t i = available; i < count; ++i)
+        r[i] = g[i] = b[i] = a[i] = 0;
 }
 
-[[gnu::always_inline]] inline void storeSpan(MTLTexture& texture, std::size_t x0, std::size_t y, const PixelSpan& span)
+[[gnu::always_inline]] inline void storePixels(MTLTexture& texture, std::size_t x0, std::size_t y, std::size_t count,
+    const float* r, const float* g, const float* b, const float* a)
 {
     std::uint8_t* p = texture.row(y) + 4 * x0;
     int redShift = texture.pixelFormat() == MTLPixelFormatBGRA8Unorm ? 16 : 0;
     int blueShift = 16 - redShift;
-    for (std::size_t i = 0; i < span.count; ++i) {
-        auto word = static_cast<std::uint32_t>(mtl::toLevel(span.r[i])) << redShift
-            | static_cast<std::uint32_t>(mtl::toLevel(span.g[i])) << 8
-            | static_cast<std::uint32_t>(mtl::toLevel(span.b[i])) << blueShift
-            | static_cast<std::uint32_t>(mtl::toLevel(span.a[i])) << 24;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto word = static_cast<std::uint32_t>(mtl::toLevel(r[i])) << redShift
+            | static_cast<std::uint32_t>(mtl::toLevel(g[i])) << 8
+            | static_cast<std::uint32_t>(mtl::toLevel(b[i])) << blueShift
+            | static_cast<std::uint32_t>(mtl::toLevel(a[i])) << 24;
         std::memcpy(p + 4 * i, &word, 4);
     }
+}
+
+[[gnu::always_inline]] inline void loadSpan(const MTLTexture* texture, std::size_t x0, std::size_t y, PixelSpan& span)
+{
+    loadPixels(texture, x0, y, span.count, span.r, span.g, span.b, span.a);
+}
+
+[[gnu::always_inline]] inline void storeSpan(MTLTexture& texture, std::size_t x0, std::size_t y, const PixelSpan& span)
+{
+    storePixels(texture, x0, y, span.count, span.r, span.g, span.b, span.a);
 }
 
 // Walks the spans of `rect` inside `destination`: visit(x, y, span) fills and transforms the span

@@ -1,16 +1,23 @@
 #include "Tavik/Kernels/FilterKernelSupport.h"
+#include "Tavik/Kernels/KernelFamilies.h"
 #include "Tavik/Kernels/FilterKernels.h"
 
 namespace tavik::kernels {
 
+constexpr KernelAttribute vignetteAttributes[] = {
+    { "strength", { 0.6f }, 0, 1 },
+};
+constexpr KernelDeclaration vignetteDeclaration { "vignette", 1, vignetteAttributes, vignette };
+
 // "strength": how dark the corners get.
 MTL_CPU_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    MTLTexture* destination = arguments.texture(1);
+    DeclaredArguments a(arguments, vignetteDeclaration);
+    const MTLTexture* source = a.source(0);
+    MTLTexture* destination = a.destination();
     if (!destination)
         return;
-    float strength = arguments.floatAt(2, 0, 0.6f);
+    float strength = a.value("strength");
     float halfWidth = static_cast<float>(destination->width()) / 2;
     float halfHeight = static_cast<float>(destination->height()) / 2;
     forEachSpanPosition(rect, destination, [&](std::size_t x, std::size_t y, PixelSpan& p) {
@@ -26,14 +33,20 @@ MTL_CPU_KERNEL void vignette(const MTLKernelArguments& arguments, const MTLThrea
     });
 }
 
+constexpr KernelAttribute retroCRTAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+};
+constexpr KernelDeclaration retroCRTDeclaration { "retroCRT", 1, retroCRTAttributes, retroCRT };
+
 // "time": a curved tube with scanlines, a phosphor mask and a bright bar rolling down.
 MTL_CPU_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    MTLTexture* destination = arguments.texture(1);
+    DeclaredArguments a(arguments, retroCRTDeclaration);
+    const MTLTexture* source = a.source(0);
+    MTLTexture* destination = a.destination();
     if (!source || !destination)
         return;
-    float time = finiteOr0(arguments.floatAt(2, 0, 0));
+    float time = a.value("time");
     float width = static_cast<float>(destination->width());
     float height = static_cast<float>(destination->height());
     float bar = fract(time * 0.25f);
@@ -59,18 +72,26 @@ MTL_CPU_KERNEL void retroCRT(const MTLKernelArguments& arguments, const MTLThrea
     });
 }
 
+constexpr KernelAttribute vhsFilterAttributes[] = {
+    { "time", { 0 }, -1e6f, 1e6f },
+    { "noise", { 0.08f }, 0, 1 },
+    { "tracking", { 0.3f }, 0, 4 },
+};
+constexpr KernelDeclaration vhsFilterDeclaration { "vhsFilter", 1, vhsFilterAttributes, vhsFilter };
+
 // "time"; "noise": grain strength; "tracking": how much the tracking band tears. Tape look:
 // colour bleeding to the right, grain, a torn band rolling up, warm washed-out colour.
 MTL_CPU_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 {
-    const MTLTexture* source = arguments.texture(0);
-    MTLTexture* destination = arguments.texture(1);
+    DeclaredArguments a(arguments, vhsFilterDeclaration);
+    const MTLTexture* source = a.source(0);
+    MTLTexture* destination = a.destination();
     if (!destination)
         return;
-    float time = finiteOr0(arguments.floatAt(2, 0, 0));
-    float noise = finiteOr0(arguments.floatAt(3, 0, 0.08f));
+    float time = a.value("time");
+    float noise = a.value("noise");
     // Held to a million, so that the tear in whole pixels always fits a long.
-    float tracking = finiteOr0(arguments.floatAt(4, 0, 0.3f));
+    float tracking = a.value("tracking");
     auto seed = static_cast<std::uint32_t>(static_cast<long>(std::floor(time * 24)));
     float height = static_cast<float>(destination->height());
     float band = 1 - fract(time * 0.2f);
@@ -92,6 +113,12 @@ MTL_CPU_KERNEL void vhsFilter(const MTLKernelArguments& arguments, const MTLThre
             put(p, i, { luma + chroma.r * 0.8f + 0.03f, luma + chroma.g * 0.8f, luma + chroma.b * 0.8f - 0.02f, 1 });
         }
     });
+}
+
+std::span<const KernelDeclaration> retroKernelDeclarations()
+{
+    static constexpr KernelDeclaration declarations[] = { vignetteDeclaration, retroCRTDeclaration, vhsFilterDeclaration };
+    return declarations;
 }
 
 }

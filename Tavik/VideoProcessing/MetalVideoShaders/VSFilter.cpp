@@ -2,6 +2,8 @@
 
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 
+#include "Tavik/Kernels/KernelDeclaration.h"
+
 #include "Foundation/Print.h"
 #include "Metal/MTLBuffer.h"
 #include "Metal/MTLCommandBuffer.h"
@@ -31,7 +33,15 @@ std::shared_ptr<VSFilter> VSFilter::make(const std::string& kernelName,
         print("### VSScript:makeNode failed to create pipeline state", kernelName);
         return nullptr;
     }
-    return std::make_shared<VSFilter>(std::move(state), std::move(paramBuffers), sourceCount);
+    auto filter = std::make_shared<VSFilter>(std::move(state), std::move(paramBuffers), sourceCount);
+    // Only the program's own kernel of that name, bound as declared, may be run as a step: a
+    // library can hold another function under the name.
+    const auto* declaration = kernels::findKernelDeclaration(kernelName);
+    const auto* pointer = function->kernel().target<kernels::KernelFunctionPointer>();
+    if (declaration && declaration->pixelStep && pointer && *pointer == declaration->function
+        && static_cast<std::size_t>(sourceCount) == declaration->sources)
+        filter->m_pixelStepDeclaration = declaration;
+    return filter;
 }
 
 VSFilter::VSFilter(std::shared_ptr<MTLComputePipelineState> pipelineState,
@@ -55,12 +65,12 @@ void VSFilter::encode(const std::shared_ptr<MTLCommandBuffer>& commandBuffer, VS
         if (auto input = context.pop())
             encoder->setTexture(input->texture, i);
     }
-    encoder->setTexture(destination.texture, sources);
+    encoder->setTexture(destination.texture, kernels::destinationTextureIndex(sources));
     // Each command buffer reads its own copy of the parameters: the next frame rewrites the
     // buffers while this one may still be running on the device.
     for (std::size_t j = 0; j < m_paramBuffers.size(); ++j) {
         if (const auto& parameters = m_paramBuffers[j])
-            encoder->setBytes(parameters->contents(), parameters->length(), sources + 1 + j);
+            encoder->setBytes(parameters->contents(), parameters->length(), kernels::attributeBufferIndex(sources, j));
     }
     encoder->dispatchThreadgroups(context.threadGroupCount(), context.threadGroupSize());
     encoder->endEncoding();

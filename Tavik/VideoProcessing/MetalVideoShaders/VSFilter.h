@@ -10,6 +10,10 @@ class MTLComputePipelineState;
 
 namespace tavik {
 
+namespace kernels {
+struct KernelDeclaration;
+}
+
 // Runs a compute function of the default library: inputs from the top of the stack at texture
 // arguments 0 to sourceCount − 1, a free pool texture as the destination at `sourceCount`, and the
 // parameter buffers from buffer argument sourceCount + 1 on. The destination is pushed.
@@ -25,6 +29,9 @@ public:
     const std::shared_ptr<MTLComputePipelineState>& pipelineState() const { return m_pipelineState; }
     const std::vector<std::shared_ptr<MTLBuffer>>& paramBuffers() const { return m_paramBuffers; }
     int sourceCount() const { return m_sourceCount; }
+    // The declaration of the program's kernel this node runs, when that kernel works pixel by
+    // pixel: such nodes in a row run as one pass (VSPixelStepChain).
+    const kernels::KernelDeclaration* pixelStepDeclaration() const { return m_pixelStepDeclaration; }
 
     void encode(const std::shared_ptr<MTLCommandBuffer>& commandBuffer, VSContext& context) const override;
 
@@ -32,6 +39,7 @@ private:
     std::shared_ptr<MTLComputePipelineState> m_pipelineState;
     std::vector<std::shared_ptr<MTLBuffer>> m_paramBuffers;
     int m_sourceCount;
+    const kernels::KernelDeclaration* m_pixelStepDeclaration { nullptr };
 };
 
 }

@@ -12,6 +12,12 @@ namespace tavik {
 
 namespace {
 
+using kernels::KernelAttribute;
+using kernels::KernelDeclaration;
+
+constexpr KernelAttribute gaussianBlurAttributes[] = { { "sigma", { 4 }, 0, 512 } };
+constexpr KernelAttribute sobelAttributes[] = { { "weight", { 0.2126f, 0.7152f, 0.0722f }, -4, 4 } };
+
 const std::vector<float>* setting(const std::map<std::string, std::vector<float>>& attributes,
     const std::string& name, std::size_t count)
 {
@@ -19,6 +25,16 @@ const std::vector<float>* setting(const std::map<std::string, std::vector<float>
     return found != attributes.end() && found->second.size() == count ? &found->second : nullptr;
 }
 
+}
+
+std::span<const KernelDeclaration> VSMPSFilter::declarations()
+{
+    static constexpr KernelDeclaration all[] = {
+        { "gaussian_blur", 1, gaussianBlurAttributes, nullptr },
+        { "sobel_mps", 1, sobelAttributes, nullptr },
+        { "laplacian", 1, {}, nullptr },
+    };
+    return all;
 }
 
 std::shared_ptr<VSMPSFilter> VSMPSFilter::make(const std::string& name,

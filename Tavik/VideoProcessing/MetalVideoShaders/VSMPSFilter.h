@@ -2,6 +2,8 @@
 
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSNode.h"
 
+#include "Tavik/Kernels/KernelDeclaration.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@ public:
     // "laplacian"; null for other names or settings of the wrong length.
     static std::shared_ptr<VSMPSFilter> make(const std::string& name,
         const std::map<std::string, std::vector<float>>& attributes, const std::shared_ptr<MTLDevice>& device);
+
+    // The settings each of those nodes reads, with defaults and ranges, as the catalogue must
+    // describe them.
+    static std::span<const kernels::KernelDeclaration> declarations();
 
     explicit VSMPSFilter(std::shared_ptr<MPSUnaryImageKernel> kernel) : m_kernel(std::move(kernel)) { }
 

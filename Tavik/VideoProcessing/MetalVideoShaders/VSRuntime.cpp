@@ -3,6 +3,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSDynamicVariable.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSNode.h"
+#include "Tavik/VideoProcessing/MetalVideoShaders/VSPixelStepChain.h"
 
 #include "Metal/MTLCommandBuffer.h"
 
@@ -21,8 +22,17 @@ std::shared_ptr<MTLCommandBuffer> VSRuntime::encode(std::shared_ptr<MTLCommandBu
     }
     context.updateNamedBuffers(values);
 
-    for (const auto& node : nodes)
-        node->encode(commandBuffer, context);
+    std::span<const std::shared_ptr<const VSNode>> rest(nodes);
+    while (!rest.empty()) {
+        std::size_t chain = chainsPixelSteps ? VSPixelStepChain::length(rest) : 0;
+        if (chain) {
+            VSPixelStepChain::encode(rest.first(chain), commandBuffer, context);
+            rest = rest.subspan(chain);
+            continue;
+        }
+        rest.front()->encode(commandBuffer, context);
+        rest = rest.subspan(1);
+    }
 
     if (commandBuffer) {
         commandBuffer->addCompletedHandler([frameStack = std::move(frameStack)](auto&) mutable {

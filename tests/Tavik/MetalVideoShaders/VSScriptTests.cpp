@@ -349,10 +349,11 @@ TEST(VSScript, ForkedFrameIsFilteredAndBlendedWithItself)
         EXPECT_NEAR(c.b, 0.2f, 1.5f / 255);
         EXPECT_NEAR(c.a, 1.0f, 1.5f / 255);
     }
-    // Frame after frame the pool keeps its working size of two.
+    // Frame after frame the pool keeps its working size of one: gain and mix run as one pass,
+    // with nothing between them in a texture.
     for (int frame = 0; frame < 3; ++frame)
         quietly([&] { return runFrame(context, compiled.runtime, makeFrame(5, 3, {})); });
-    EXPECT_EQ(context.pool().size(), 2u);
+    EXPECT_EQ(context.pool().size(), 1u);
 }
 
 TEST(VSScript, NotANumberFromAClosureGivesDefinedPixels)
@@ -368,7 +369,7 @@ TEST(VSScript, NotANumberFromAClosureGivesDefinedPixels)
     auto compiled = compile(VSScript(document), context);
     auto result = quietly([&] { return runFrame(context, compiled.runtime, makeFrame(3, 3, { 0.5f, 0.5f, 0.5f, 1 })); });
     mtl::float4 c = pixelAt(*result, 1, 1);
-    EXPECT_EQ(c.r, 0.0f);   // NaN · red is written as 0
+    EXPECT_NEAR(c.r, 0.5f, 1.0f / 255);   // NaN reads as the declared default gain, 1
     EXPECT_NEAR(c.g, 0.5f, 1.0f / 255);   // only the first gain value is bound to "t"
     EXPECT_NEAR(c.a, 1.0f, 1.0f / 255);
 }
