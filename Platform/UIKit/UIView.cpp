@@ -158,6 +158,9 @@ UIViewLayoutEngine* UIView::layoutEngine() { return engine().get(); }
 
 void UIView::layoutIfNeeded()
 {
+    // A view laid out before anything was inserted into it must know its constructor's subviews,
+    // whose changes mark this tree.
+    linkSubviewsAddedDuringConstruction();
     if (auto current = engine())
         current->solve(*this);
     layoutSubtree();

@@ -64,10 +64,19 @@ void UIView::linkSubviewsAddedDuringConstruction()
     if (self.expired())
         return;
     m_hasUnlinkedSubviews = false;
+    // A subview marked as its own root while unlinked hands its mark to the tree it now joins.
+    bool marked = false;
     for (auto& subview : m_subviews) {
-        if (subview->m_superview.expired())
-            subview->m_superview = self;
+        if (!subview->m_superview.expired())
+            continue;
+        subview->m_superview = self;
+        if (subview->layoutTreeChanged()) {
+            subview->clearLayoutTreeChange();
+            marked = true;
+        }
     }
+    if (marked)
+        layoutTreeDidChange();
 }
 
 void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView* sibling)

@@ -192,7 +192,7 @@ TEST(PropertyList, DictionaryKeysThatAreNoPlainTextAreRefused)
         {0x52, 'a', 0x00},             // ASCII with a NUL
         {0x61, 0x00, 0x00},            // UTF-16 NUL
         {0x10, 0x07},                  // an integer
-        {0x5F, 0x10, 0x03, 'a', 'b'},  // a longer length than the file holds
+        {0x5F, 0x10, 0x40, 'a', 'b'},  // a longer length than the file holds
     };
     for (const auto& key : hostileKeys) {
         std::string error;

@@ -137,21 +137,27 @@ TEST(VSRenderer, SamplesBilinearlyBetweenTexels)
     EXPECT_NEAR(pixel(*shown, 20, 10)[1], 134, 2);
 }
 
-TEST(VSRenderer, KeepsItsQuadUntilResetAndRefusesWhatItCannotDraw)
+TEST(VSRenderer, KeepsItsQuadUntilResetOrResizeAndRefusesWhatItCannotDraw)
 {
     Screen screen(40, 40, VSRenderer::landscapeLeft);
     auto frame = redGreen();
     screen.show(frame);
     auto first = screen.renderer.vertexData();
     EXPECT_EQ(screen.renderer.dataSize(), 96);
+    // Kept whatever the texture: another video's frames wait for a reset.
+    screen.show(textureOf(8, 1, [](std::size_t, std::size_t) { return black; }));
+    EXPECT_EQ(screen.renderer.vertexData(), first);
+    // A resized view is fitted again, or the picture would be stretched to the old shape.
     screen.view->setFrame({ 0, 0, 40, 10 });
     screen.show(frame);
-    EXPECT_EQ(screen.renderer.vertexData(), first);
+    auto refitted = screen.renderer.vertexData();
+    EXPECT_NE(refitted, first);
     screen.renderer.resetVertexData();
     EXPECT_EQ(screen.renderer.dataSize(), 0);
-    screen.show(frame);
-    EXPECT_NE(screen.renderer.vertexData(), first);
-    EXPECT_EQ(screen.view->presentedCount(), 3u);
+    screen.show(textureOf(8, 1, [](std::size_t, std::size_t) { return black; }));
+    EXPECT_NE(screen.renderer.vertexData(), refitted);
+    EXPECT_EQ(screen.renderer.dataSize(), 96);
+    EXPECT_EQ(screen.view->presentedCount(), 4u);
 
     auto buffer = screen.view->device()->newCommandQueue()->commandBuffer();
     EXPECT_FALSE(screen.renderer.draw(buffer, *screen.view, nullptr));
