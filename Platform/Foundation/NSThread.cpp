@@ -11,11 +11,11 @@ bool NSThread::isMainThread()
 }
 
 #ifndef NDEBUG
-void NSThread::assertMainThread(std::source_location where)
+void NSThread::assertMainThread(const char* file, unsigned line, const char* function)
 {
     if (isMainThread())
         return;
-    std::fprintf(stderr, "%s:%u: %s must run on the main thread\n", where.file_name(), unsigned(where.line()), where.function_name());
+    std::fprintf(stderr, "%s:%u: %s must run on the main thread\n", file, line, function);
     std::abort();
 }
 #endif
