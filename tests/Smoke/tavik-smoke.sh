@@ -40,9 +40,19 @@ fail() { echo "tavik smoke test failed: $*"; echo "--- program output:"; tail -2
 "$program" --screen 390x844@1 >"$work/out" 2>"$work/err" &
 program_pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name tavik | head -1) || true
+# A window found may be gone a moment later (SDL may remake it while it starts): look again until
+# one answers for its geometry.
+window=""
+for _ in $(seq 60); do
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name tavik 2>/dev/null | head -1) || true
+  if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); then
+    break
+  fi
+  window=""
+  sleep 0.5
+done
 [ -n "$window" ] || fail "the window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$geometry"
 [ "$WIDTH" = 390 ] && [ "$HEIGHT" = 844 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 390x844"
 
 shot() { import -display "$DISPLAY" -window root "$work/screen.png"; }
