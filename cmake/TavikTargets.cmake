@@ -53,8 +53,14 @@ function(tavik_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE TavikTestSupport ${ARG_DEPS})
+  # Sanitized debug builds run the program several times slower: tests that drive whole screens
+  # through real frames need the longer limit there.
+  set(timeout 120)
+  if(TAVIK_SANITIZE)
+    set(timeout 400)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
