@@ -23,13 +23,6 @@ UIView* rootOf(UIView* view)
     return nullptr;
 }
 
-bool isHorizontal(NSLayoutAttribute attribute)
-{
-    using A = NSLayoutAttribute;
-    return attribute == A::Left || attribute == A::Right || attribute == A::Leading || attribute == A::Trailing || attribute == A::CenterX
-        || attribute == A::Width;
-}
-
 layout::Relation relationOf(NSLayoutRelation relation)
 {
     switch (relation) {
