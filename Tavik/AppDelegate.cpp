@@ -11,7 +11,7 @@ namespace tavik {
 
 bool AppDelegate::applicationDidFinishLaunching(UIApplication&, const Value::Dictionary&)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     window = UIWindow::make(UIScreen::main()->bounds());
     window->makeKeyAndVisible();
     window->setRootViewController(HomeRouter::createModule());

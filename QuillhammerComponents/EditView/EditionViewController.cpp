@@ -38,7 +38,7 @@ void EditionViewController::viewDidLoad()
 
 void EditionViewController::setEditingView(const std::shared_ptr<UIView>& view)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     m_editingView = view;
     rebuildControls();
     m_editActions = { std::make_shared<AddTextViewAction>() };

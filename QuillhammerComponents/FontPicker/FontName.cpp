@@ -76,7 +76,7 @@ std::string resolvedFaceName(const std::string& name)
 
 UIFontRef fontNamed(const std::string& name, CGFloat size)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     static std::map<std::string, std::string> resolved;
     auto found = resolved.find(name);
     if (found == resolved.end()) {

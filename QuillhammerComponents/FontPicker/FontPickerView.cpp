@@ -82,7 +82,7 @@ std::shared_ptr<UITableViewCell> FontPickerView::tableViewCellForRowAt(UITableVi
 
 void FontPickerView::tableViewDidSelectRowAt(UITableView& tableView, const NSIndexPath& indexPath)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     tableView.scrollToRowAtIndexPath(indexPath, UITableViewScrollPosition::Middle, true);
     auto font = fontNamed(m_dataSource[indexPath.row()].name, systemFontSize);
     if (!font)

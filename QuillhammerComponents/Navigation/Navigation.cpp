@@ -50,7 +50,7 @@ void Navigation::firePop(const UIViewControllerRef& controller)
 
 void Navigation::push(const Showable& showable, bool animated, std::function<void()> onPop)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto controller = showable.showableViewController();
     if (!controller || std::dynamic_pointer_cast<UINavigationController>(controller))
         return;
@@ -65,7 +65,7 @@ void Navigation::push(const Showable& showable, bool animated, std::function<voi
 
 void Navigation::pop(const Showable& showable, bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto controller = showable.showableViewController();
     auto stack = m_navigationController->viewControllers();
     auto found = std::find(stack.begin(), stack.end(), controller);
@@ -79,7 +79,7 @@ void Navigation::pop(const Showable& showable, bool animated)
 
 void Navigation::present(const Showable& showable, bool animated, std::function<void()> onDismiss)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto controller = showable.showableViewController();
     if (!controller)
         return;
@@ -90,7 +90,7 @@ void Navigation::present(const Showable& showable, bool animated, std::function<
 
 void Navigation::dismiss(bool animated, std::function<void()> completion)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto presented = m_navigationController->presentedViewController();
     if (!presented)
         return;

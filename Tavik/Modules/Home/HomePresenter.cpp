@@ -87,7 +87,7 @@ std::function<float()> HomePresenter::timeFunction()
 
 void HomePresenter::setShaders(std::optional<std::vector<MetalShader>> shaders)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     m_shaders = std::move(shaders);
     std::vector<HomeCellViewModel> viewModels;
     std::vector<std::shared_ptr<VSScript>> scripts;
@@ -104,7 +104,7 @@ void HomePresenter::setShaders(std::optional<std::vector<MetalShader>> shaders)
 
 void HomePresenter::viewDidLoad()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
     if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
         return;
@@ -123,7 +123,7 @@ void HomePresenter::viewDidLoad()
 
 void HomePresenter::playVideo(const NSURL& url)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     renderer().resetVertexData();
     m_context->closeFrame();
     m_videoURL = url;
@@ -138,7 +138,7 @@ void HomePresenter::playVideo(const NSURL& url)
 
 void HomePresenter::videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef& buffer, double time)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     m_inputTime = time;
     std::shared_ptr<MTLTexture> texture;
     CVMetalTextureRef cvTexture;
@@ -156,7 +156,7 @@ void HomePresenter::videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef& b
 
 void HomePresenter::draw(MTKView& view)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!m_context->hasUpdate())
         return;
     // A preview not laid out yet has nothing to draw into: the frame waits for the next redraw.
@@ -185,7 +185,7 @@ void HomePresenter::draw(MTKView& view)
 
 void HomePresenter::selectFilter(long index)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     bool valid = m_shaderScripts && index >= 0 && index < static_cast<long>(m_shaderScripts->size());
     const auto& script = valid ? (*m_shaderScripts)[static_cast<std::size_t>(index)] : nullptr;
     if (script)
@@ -198,7 +198,7 @@ void HomePresenter::selectFilter(long index)
 
 void HomePresenter::shareFilter(const NSIndexPath& indexPath)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!m_shaderScripts || indexPath.row() < 0 || indexPath.row() >= static_cast<long>(m_shaderScripts->size()))
         return;
     if (const auto& script = (*m_shaderScripts)[static_cast<std::size_t>(indexPath.row())])
@@ -207,7 +207,7 @@ void HomePresenter::shareFilter(const NSIndexPath& indexPath)
 
 void HomePresenter::importVideo()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     m_router->presentVideoPicker();
 }
 

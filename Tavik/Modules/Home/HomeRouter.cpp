@@ -15,7 +15,7 @@ namespace tavik {
 
 UINavigationControllerRef HomeRouter::createModule()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto router = HomeRouter::make();
     auto interactor = HomeInteractor::make();
     auto presenter = HomePresenter::make(interactor, router);
@@ -33,7 +33,7 @@ HomeRouter::HomeRouter()
 
 void HomeRouter::showShare(const NSURL& videoURL, std::shared_ptr<const VSScript> script)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto view = viewController();
     auto* navigation = view ? navigationControllerOf(*view) : nullptr;
     if (!navigation)
@@ -43,7 +43,7 @@ void HomeRouter::showShare(const NSURL& videoURL, std::shared_ptr<const VSScript
 
 void HomeRouter::presentVideoPicker()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     std::weak_ptr<HomeRouter> weakSelf = weak_from_this();
     AVCaptureDevice::requestAccessForMediaType(AVMediaTypeVideo, [weakSelf](bool granted) {
         if (!granted || weakSelf.expired())

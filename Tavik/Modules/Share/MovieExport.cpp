@@ -46,7 +46,7 @@ MovieExport::~MovieExport()
 
 void MovieExport::start()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_reader || m_outcome)
         return;
     m_reader = VSVideoReader::make(m_context->device(), m_context->pixelFormat(), m_source, weak_from_this());
@@ -137,7 +137,7 @@ void MovieExport::readerDidRead(VSVideoReader&, const std::shared_ptr<MTLTexture
 
 void MovieExport::finishFrame(CMTime time)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_outcome)
         return;
     m_context->setTextureOut(m_context->pop());
@@ -200,7 +200,7 @@ std::string MovieExport::writerFailure(const std::string& fallback) const
 
 void MovieExport::fail(MovieExportError::Kind kind, std::string reason)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_outcome)
         return;
     if (m_writer && m_writer->writer())

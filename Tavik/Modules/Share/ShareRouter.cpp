@@ -10,7 +10,7 @@ namespace tavik {
 
 UINavigationControllerRef ShareRouter::createModule(const NSURL& videoURL, std::shared_ptr<const VSScript> script)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto presenter = SharePresenter::make(videoURL, std::move(script));
     auto view = ShareViewController::make(presenter);
     auto router = std::make_shared<ShareRouter>();

@@ -97,7 +97,7 @@ std::function<void(UIView&)> ShareViewController::actionNamed(const std::string&
 
 void ShareViewController::viewDidLoad()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto container = metalViewContainer();
     auto preview = metalView();
     auto instagram = instagramButton();
@@ -171,14 +171,14 @@ void ShareViewController::didTapCloseButton()
 
 void ShareViewController::showShareSheet(const NSURL& url)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     // This platform has no popover: the sheet always comes up from the bottom of the screen.
     present(UIActivityViewController::make({ url }), true);
 }
 
 void ShareViewController::exportFinished()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto spinner = indicatorView();
     if (spinner)
         spinner->stopAnimating();

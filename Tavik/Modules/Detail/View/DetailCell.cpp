@@ -60,7 +60,7 @@ DetailCell::DetailCell(const CGRect& frame)
 
 void DetailCell::setImageURL(std::optional<std::string> url)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!url)
         return;
     if (url != m_imageURL)

@@ -126,7 +126,7 @@ void DetailViewController::didTapCloseButton()
 
 bool DetailViewController::isLoadingImages() const
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     for (const auto& cell : m_collectionView->visibleCells()) {
         if (auto detail = std::dynamic_pointer_cast<DetailCell>(cell); detail && detail->isLoadingImage())
             return true;

@@ -70,7 +70,7 @@ HomeViewController::HomeViewController(std::shared_ptr<HomePresenterContract> pr
 
 void HomeViewController::viewDidLoad()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     setUpNavigationBar();
     view()->setBackgroundColor(UIColor::white());
     for (const UIViewRef& subview : { UIViewRef(m_metalView), UIViewRef(m_collectionView), UIViewRef(m_importButton),
