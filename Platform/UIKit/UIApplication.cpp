@@ -6,6 +6,7 @@
 #include "UIKit/Application/UIInputRouter.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Events/UIEvent.h"
+#include "UIKit/Events/UIKey.h"
 
 #include <cassert>
 #include <cctype>
@@ -118,6 +119,15 @@ void UIApplication::terminate()
     if (m_delegate)
         m_delegate->applicationWillTerminate(*this);
     NSRunLoop::main()->stop();
+}
+
+std::vector<std::shared_ptr<UIKeyCommand>> UIApplication::keyCommands() const
+{
+    std::weak_ptr<UIApplication> weakSelf = std::static_pointer_cast<UIApplication>(const_cast<UIApplication*>(this)->shared_from_this());
+    return { UIKeyCommand::make("q", UIKeyModifierControl, [weakSelf](UIKeyCommand&) {
+        if (auto strong = weakSelf.lock())
+            strong->terminate();
+    }) };
 }
 
 UIApplication::URLOpener UIApplication::opener() const

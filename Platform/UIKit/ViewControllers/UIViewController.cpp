@@ -40,6 +40,12 @@ std::shared_ptr<UIResponder> UIViewController::nextResponder() const
         return presenting;
     if (m_view && m_view->superview())
         return m_view->superview();
+    // A presenter covered by what it presents has left the window, but not the chain: keys on the
+    // presented screen still reach the window and the application through it.
+    if (m_presented) {
+        if (auto container = m_presented->m_presentationContainer.lock())
+            return container;
+    }
     if (auto* parent = parentViewController())
         return parent->shared_from_this();
     return nullptr;
