@@ -1,5 +1,7 @@
 #include "MetalPerformanceShaders/MPSImageSobel.h"
 
+#include "MetalPerformanceShaders/MPSSourceRows.h"
+
 #include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
@@ -68,20 +70,8 @@ void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTextur
     float w1 = m_colorTransform[1];
     float w2 = bgra ? m_colorTransform[0] : m_colorTransform[2];
 
-    // Bands write rows that their neighbours read: filtering in place reads from a copy.
-    thread_local std::vector<std::uint8_t> snapshotScratch;
-    auto& snapshot = snapshotScratch;
-    std::size_t rowBytes = 4 * width;
-    bool inPlace = &source == &destination;
-    if (inPlace) {
-        snapshot.resize(rowBytes * height);
-        for (std::size_t y = 0; y < height; ++y)
-            std::memcpy(snapshot.data() + y * rowBytes, source.row(y), rowBytes);
-    }
-    auto sourceRow = [&](long y) {
-        auto at = static_cast<std::size_t>(std::clamp<long>(y, 0, static_cast<long>(height) - 1));
-        return inPlace ? snapshot.data() + at * rowBytes : source.row(at);
-    };
+    // Bands write rows that their neighbours read.
+    MPSSourceRows rows(source, destination);
     // Each band keeps the grey of three rows, one clamped column on either side, turning each
     // source row grey once; only the two rows around a band's edges are turned grey twice.
     device.runParallel(height, 32, [&](std::size_t begin, std::size_t end) {
@@ -91,7 +81,7 @@ void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTextur
         float* slope = scratch.data() + 4 * stride;
         float* magnitude = scratch.data() + 5 * stride;
         auto makeGrey = [&](float* row, long y) {
-            greyRow(sourceRow(y), row + 1, width, w0, w1, w2);
+            greyRow(rows.clampedRow(y), row + 1, width, w0, w1, w2);
             row[0] = row[1];
             row[width + 1] = row[width];
         };
