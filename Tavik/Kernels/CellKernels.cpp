@@ -181,14 +181,20 @@ template<typename CellColour>
 {
     long column = static_cast<long>(x) / size;
     long offset = static_cast<long>(x) - column * size;
-    float4 colour = cellColour(column);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (offset == size) {
-            offset = 0;
-            colour = cellColour(++column);
+    // Run by run: within one cell every fill is a plain loop with one value.
+    std::size_t i = 0;
+    while (i < n) {
+        float4 colour = cellColour(column++);
+        std::size_t end = std::min(n, i + static_cast<std::size_t>(size - offset));
+        for (std::size_t j = i; j < end; ++j) {
+            offsets[j] = static_cast<float>(offset + static_cast<long>(j - i));
+            colours.r[j] = colour.r;
+            colours.g[j] = colour.g;
+            colours.b[j] = colour.b;
+            colours.a[j] = colour.a;
         }
-        offsets[i] = static_cast<float>(offset++);
-        put(colours, i, colour);
+        i = end;
+        offset = 0;
     }
 }
 
