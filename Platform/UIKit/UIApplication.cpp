@@ -7,7 +7,6 @@
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Events/UIEvent.h"
 
-#include <cassert>
 #include <cctype>
 
 namespace {
@@ -55,7 +54,7 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const
 
 void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     std::erase_if(m_windows, [&](const auto& weak) { return weak.expired() || weak.lock() == window; });
     m_windows.push_back(window);
 }
@@ -75,7 +74,7 @@ void UIApplication::windowDidBecomeHidden(const UIWindow* window)
 
 void UIApplication::sendEvent(UIEvent& event)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto keep = shared_from_this();
     std::shared_ptr<UIWindow> window;
     if (event.type() == UIEventType::Touches) {
@@ -98,7 +97,7 @@ void UIApplication::sendEvent(UIEvent& event)
 
 void UIApplication::run()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_running)
         return;
     m_running = true;
