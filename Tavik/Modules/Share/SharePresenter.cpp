@@ -14,6 +14,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
+#include "Tavik/VideoProcessing/MetalPreview.h"
 #include "Tavik/VideoProcessing/VideoOrientation.h"
 
 #include <utility>
@@ -54,15 +55,11 @@ void SharePresenter::viewDidLoad()
 {
     NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
-    if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
-        return;
     auto view = viewController();
-    if (auto metalView = view ? view->metalView() : nullptr) {
-        metalView->setDevice(m_context->device());
-        // The view's own draw callback does nothing: the export loop draws the preview.
-        metalView->setDelegate(std::dynamic_pointer_cast<MTKViewDelegate>(view));
-        m_context->setPixelFormat(metalView->colorPixelFormat());
-    }
+    // The view's own draw callback does nothing: the export loop draws the preview.
+    if (!prepareMetalPreview(*m_context, m_textureCache, view ? view->metalView() : nullptr,
+            std::dynamic_pointer_cast<MTKViewDelegate>(view)))
+        return;
     renderer().setOrientation(VSRenderer::landscapeLeft);
     if (m_shaderScript)
         m_runtime = m_shaderScript->compile(*m_context);
