@@ -107,11 +107,8 @@ void HomePresenter::viewDidLoad()
 {
     NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
-    auto view = viewController();
-    if (!prepareMetalPreview(*m_context, m_textureCache, view ? view->metalView() : nullptr,
-            std::dynamic_pointer_cast<MTKViewDelegate>(view)))
+    if (!prepareMetalPreview(*this, m_textureCache))
         return;
-    renderer().setOrientation(VSRenderer::landscapeLeft);
     m_interactor->loadShaders([this](std::vector<MetalShader> shaders) { setShaders(std::move(shaders)); });
     if (m_shaderScripts && !m_shaderScripts->empty() && m_shaderScripts->front())
         m_runtime = m_shaderScripts->front()->compile(*m_context);

@@ -55,12 +55,9 @@ void SharePresenter::viewDidLoad()
 {
     NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
-    auto view = viewController();
     // The view's own draw callback does nothing: the export loop draws the preview.
-    if (!prepareMetalPreview(*m_context, m_textureCache, view ? view->metalView() : nullptr,
-            std::dynamic_pointer_cast<MTKViewDelegate>(view)))
+    if (!prepareMetalPreview(*this, m_textureCache))
         return;
-    renderer().setOrientation(VSRenderer::landscapeLeft);
     if (m_shaderScript)
         m_runtime = m_shaderScript->compile(*m_context);
     prepareVideo();
