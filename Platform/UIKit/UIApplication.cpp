@@ -8,7 +8,6 @@
 #include "UIKit/Events/UIEvent.h"
 #include "UIKit/Events/UIKey.h"
 
-#include <cassert>
 #include <cctype>
 
 namespace {
@@ -56,7 +55,7 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const
 
 void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     std::erase_if(m_windows, [&](const auto& weak) { return weak.expired() || weak.lock() == window; });
     m_windows.push_back(window);
 }
@@ -76,7 +75,7 @@ void UIApplication::windowDidBecomeHidden(const UIWindow* window)
 
 void UIApplication::sendEvent(UIEvent& event)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto keep = shared_from_this();
     std::shared_ptr<UIWindow> window;
     if (event.type() == UIEventType::Touches) {
@@ -99,7 +98,7 @@ void UIApplication::sendEvent(UIEvent& event)
 
 void UIApplication::run()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_running)
         return;
     m_running = true;

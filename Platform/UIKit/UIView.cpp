@@ -12,10 +12,11 @@
 
 namespace {
 
+// Never destroyed: views held by other process-wide objects are released after main and still reach it.
 std::shared_ptr<UIViewLayoutEngine>& engine()
 {
-    static std::shared_ptr<UIViewLayoutEngine> current;
-    return current;
+    static auto* current = new std::shared_ptr<UIViewLayoutEngine>;
+    return *current;
 }
 
 CALayerContentsGravity gravityOf(UIViewContentMode mode)

@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -73,7 +72,7 @@ SDLEventSource& SDLEventSource::shared() { return *sharedSource(); }
 
 bool SDLEventSource::startVideo()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     static bool started = [] {
         // The program keeps running when SDL's window closes: closing is ours to handle.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -118,7 +117,7 @@ std::shared_ptr<UIWindow> SDLEventSource::windowForID(std::uint32_t windowID) co
 
 bool SDLEventSource::dispatch()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     bool handled = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

@@ -27,8 +27,9 @@ bool treeAnimates(const CALayer& layer)
 
 UIWindowDisplay& UIWindowDisplay::shared()
 {
-    static UIWindowDisplay display;
-    return display;
+    // Never destroyed: layer changes on other threads reach it through its handler while the process exits.
+    static auto* display = new UIWindowDisplay;
+    return *display;
 }
 
 UIWindowDisplay::UIWindowDisplay()
