@@ -7,6 +7,9 @@ namespace {
 
 std::atomic<std::uint64_t> changeCount { 0 };
 std::atomic<bool> acknowledged { true };
+// Since the screen last took them: the areas noted, and whether any other change came.
+CGRect area = CGRect::null();
+std::atomic<bool> wholeChanged { true };
 
 std::mutex& handlerMutex()
 {
@@ -26,6 +29,14 @@ namespace CALayerChanges {
 
 void note()
 {
+    wholeChanged = true;
+    noteArea(CGRect::null());
+}
+
+void noteArea(const CGRect& rect)
+{
+    if (!rect.isNull())
+        area = area.unionWith(rect);
     changeCount.fetch_add(1, std::memory_order_relaxed);
     if (!acknowledged.exchange(false))
         return;
@@ -45,6 +56,16 @@ void setHandler(std::function<void()> newHandler)
 }
 
 void acknowledge() { acknowledged = true; }
+
+std::optional<CGRect> takeChangedArea()
+{
+    bool whole = wholeChanged.exchange(false);
+    CGRect taken = area;
+    area = CGRect::null();
+    if (whole)
+        return std::nullopt;
+    return taken;
+}
 
 std::uint64_t generation() { return changeCount.load(std::memory_order_relaxed); }
 
