@@ -1,5 +1,7 @@
 #include "QuartzCore/CALayerChanges.h"
 
+#include "Foundation/NSThread.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -35,8 +37,10 @@ void note()
 
 void noteArea(const CGRect& rect)
 {
-    if (!rect.isNull())
+    if (!rect.isNull()) {
+        NSThread::assertMainThread();
         area = area.unionWith(rect);
+    }
     changeCount.fetch_add(1, std::memory_order_relaxed);
     if (!acknowledged.exchange(false))
         return;
@@ -59,6 +63,7 @@ void acknowledge() { acknowledged = true; }
 
 std::optional<CGRect> takeChangedArea()
 {
+    NSThread::assertMainThread();
     bool whole = wholeChanged.exchange(false);
     CGRect taken = area;
     area = CGRect::null();

@@ -21,8 +21,9 @@ public:
 };
 
 // Scrolling, wrapping, editable text. Only the part in the bounds is drawn, and an edit lays
-// out one paragraph again, so a long text types as fast as a short one. Return inserts a line
-// feed (through the delegate, which may refuse it).
+// out one paragraph again and redraws it (and the caret) in place, the text below moving as
+// drawn pixels where it moves by whole pixels, so a long text types as fast as a short one.
+// Return inserts a line feed (through the delegate, which may refuse it).
 class UITextView : public TextEditingView<UIScrollView> {
 public:
     static std::shared_ptr<UITextView> make(const CGRect& frame = {}) { return std::make_shared<UITextView>(frame); }
