@@ -1,5 +1,7 @@
 #include "QuartzCore/CALayerChanges.h"
 
+#include "Foundation/NSThread.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -7,6 +9,9 @@ namespace {
 
 std::atomic<std::uint64_t> changeCount { 0 };
 std::atomic<bool> acknowledged { true };
+// Since the screen last took them: the areas noted, and whether any other change came.
+CGRect area = CGRect::null();
+std::atomic<bool> wholeChanged { true };
 
 std::mutex& handlerMutex()
 {
@@ -26,6 +31,16 @@ namespace CALayerChanges {
 
 void note()
 {
+    wholeChanged = true;
+    noteArea(CGRect::null());
+}
+
+void noteArea(const CGRect& rect)
+{
+    if (!rect.isNull()) {
+        NSThread::assertMainThread();
+        area = area.unionWith(rect);
+    }
     changeCount.fetch_add(1, std::memory_order_relaxed);
     if (!acknowledged.exchange(false))
         return;
@@ -45,6 +60,17 @@ void setHandler(std::function<void()> newHandler)
 }
 
 void acknowledge() { acknowledged = true; }
+
+std::optional<CGRect> takeChangedArea()
+{
+    NSThread::assertMainThread();
+    bool whole = wholeChanged.exchange(false);
+    CGRect taken = area;
+    area = CGRect::null();
+    if (whole)
+        return std::nullopt;
+    return taken;
+}
 
 std::uint64_t generation() { return changeCount.load(std::memory_order_relaxed); }
 

@@ -148,7 +148,15 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
     cairo_restore(cr);
     CGRect visible = CGRect { cx0, cy0, cx1 - cx0, cy1 - cy0 }.offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
+    CGRect whole = device;
     device = device.intersection(visible).integral();
+    // Cut at an even distance from the whole shadow's corner, so that the half-resolution grid
+    // stays where it is and a redraw of part of the screen matches a redraw of all of it.
+    if (!device.isNull()) {
+        CGFloat x = whole.minX() + 2 * std::floor((device.minX() - whole.minX()) / 2);
+        CGFloat y = whole.minY() + 2 * std::floor((device.minY() - whole.minY()) / 2);
+        device = CGRect { x, y, device.maxX() - x, device.maxY() - y };
+    }
     if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
         return;
 

@@ -36,10 +36,10 @@ UIWindowDisplay::UIWindowDisplay()
 {
     CALayerChanges::setHandler([] {
         if (NSThread::isMainThread()) {
-            UIWindowDisplay::shared().setNeedsFrame();
+            UIWindowDisplay::shared().layersChanged();
             return;
         }
-        NSRunLoop::main()->perform([] { UIWindowDisplay::shared().setNeedsFrame(); });
+        NSRunLoop::main()->perform([] { UIWindowDisplay::shared().layersChanged(); });
     });
 }
 
@@ -55,6 +55,11 @@ void UIWindowDisplay::ensureLink()
 void UIWindowDisplay::setNeedsFrame()
 {
     m_forced = true;
+    layersChanged();
+}
+
+void UIWindowDisplay::layersChanged()
+{
     auto windows = UIApplication::sharedApplication()->windows();
     bool shown = false;
     for (auto& window : windows)
@@ -79,13 +84,17 @@ void UIWindowDisplay::drawFrame()
     if (changed || animating) {
         for (auto& window : windows)
             window->layoutIfNeeded();
+        // Where only some layers' drawing changed, one window redraws just that area.
+        auto area = CALayerChanges::takeChangedArea();
+        if (m_forced || m_animatedLastFrame || animating || windows.size() != 1)
+            area.reset();
         // Changes made while drawing (a view's draw) ask for the next frame.
         CALayerChanges::acknowledge();
         m_drawnGeneration = CALayerChanges::generation();
         m_forced = false;
         for (auto& window : windows) {
             if (auto host = window->host()) {
-                host->draw(*window);
+                host->draw(*window, area);
                 ++m_framesDrawn;
             }
         }

@@ -12,8 +12,10 @@ class UIWindowDisplay {
 public:
     static UIWindowDisplay& shared();
 
-    // A window needs a picture (it opened, was uncovered, or a layer changed).
+    // A window needs a whole picture (it opened or was uncovered).
     void setNeedsFrame();
+    // A layer changed: the next refresh draws what changed.
+    void layersChanged();
     // The refresh: lays out and draws every visible window that needs it.
     void drawFrame();
     bool isIdle() const;

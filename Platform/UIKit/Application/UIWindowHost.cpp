@@ -92,7 +92,7 @@ std::unique_ptr<UIWindowHost> UIWindowHost::open(UIWindow& window)
     return host;
 }
 
-void UIWindowHost::draw(UIWindow& window)
+void UIWindowHost::draw(UIWindow& window, std::optional<CGRect> area)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_native->window);
     if (!surface)
@@ -111,6 +111,15 @@ void UIWindowHost::draw(UIWindow& window)
     cairo_surface_t* canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24,
         target->w, target->h, target->pitch);
     cairo_t* cairo = cairo_create(canvas);
+    // A fresh staging surface holds no earlier picture to keep.
+    SDL_Rect changed { 0, 0, target->w, target->h };
+    if (area && !staging && m_framesDrawn > 0) {
+        CGRect pixels = CGRect { area->origin.x * m_pixelsPerPoint, area->origin.y * m_pixelsPerPoint, area->size.width * m_pixelsPerPoint,
+            area->size.height * m_pixelsPerPoint }.integral().intersection({ 0, 0, static_cast<CGFloat>(target->w), static_cast<CGFloat>(target->h) });
+        changed = pixels.isEmpty() ? SDL_Rect {} : SDL_Rect { static_cast<int>(pixels.minX()), static_cast<int>(pixels.minY()), static_cast<int>(pixels.width()), static_cast<int>(pixels.height()) };
+        cairo_rectangle(cairo, changed.x, changed.y, changed.w, changed.h);
+        cairo_clip(cairo);
+    }
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     cairo_scale(cairo, m_pixelsPerPoint, m_pixelsPerPoint);
@@ -128,7 +137,10 @@ void UIWindowHost::draw(UIWindow& window)
         SDL_FreeSurface(staging);
     }
     ++m_framesDrawn;
-    present();
+    if (changed.w == target->w && changed.h == target->h)
+        present();
+    else if (changed.w > 0 && changed.h > 0)
+        SDL_UpdateWindowSurfaceRects(m_native->window, &changed, 1);
 }
 
 void UIWindowHost::present() { SDL_UpdateWindowSurface(m_native->window); }

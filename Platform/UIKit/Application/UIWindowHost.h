@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class UIWindow;
 
@@ -27,8 +28,9 @@ public:
     CGPoint pointFromUnits(double x, double y) const { return { x / m_unitsPerPoint, y / m_unitsPerPoint }; }
     CGPoint unitsFromPoint(CGPoint point) const { return { point.x * m_unitsPerPoint, point.y * m_unitsPerPoint }; }
 
-    // Draws the window's tree as it looks now and shows it.
-    void draw(UIWindow& window);
+    // Draws the window's tree as it looks now and shows it; with `area` (the window's points),
+    // only that part, the rest of the last picture being still right.
+    void draw(UIWindow& window, std::optional<CGRect> area = std::nullopt);
     // Shows the last picture again (the desktop uncovered the window).
     void present();
     // A copy of the pixels shown.
