@@ -185,7 +185,8 @@ void MovieExport::finishFrame(CMTime time, std::size_t frameNumber)
         bool appended = writer->appendPicture(picture, time);
         // Released here, not on the main queue: the encoder may already have let it go.
         picture.reset();
-        dispatch_async(dispatch_get_main_queue(), [self, appended, time, frameNumber] {
+        // The export is let go on the main queue only: it owns this queue.
+        dispatch_async(dispatch_get_main_queue(), [self = std::move(self), appended, time, frameNumber] {
             --self->m_framesAppending;
             self->frameAppended(appended, time, frameNumber);
         });
