@@ -102,7 +102,9 @@ close_share() {
 }
 close_share || fail "the Share screen did not close"
 
-xdotool key --window "$window" ctrl+q
+# The program quits on the key press and takes its window along, so xdotool's key releases may
+# find no window: the program's exit below is the check.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
 for _ in $(seq 80); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.25
