@@ -59,11 +59,14 @@ void AVPlayer::pause()
 
 void AVPlayer::setRate(float rate)
 {
+    bool changed = rate != m_rate;
     m_rate = rate;
     cancelEndOfItem();
     if (m_currentItem)
         m_currentItem->setTimeline(m_currentItem->currentTime(), rate);
     scheduleEndOfItem();
+    if (changed)
+        rateDidChange();
 }
 
 void AVPlayer::seekToTime(CMTime time)
@@ -110,5 +113,6 @@ void AVPlayer::didPlayToEndOfItem()
         return;
     m_rate = 0;
     item->setTimeline(item->duration(), 0);
+    rateDidChange();
     NSNotificationCenter::defaultCenter()->post(AVPlayerItemDidPlayToEndTimeNotification, item.get());
 }

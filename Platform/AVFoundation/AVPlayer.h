@@ -44,6 +44,10 @@ public:
     // The current item's position; zero without an item.
     CMTime currentTime() const;
 
+protected:
+    // After every change of the rate: play, pause, setRate, and the stop at the item's end.
+    virtual void rateDidChange() { }
+
 private:
     void scheduleEndOfItem();
     void cancelEndOfItem();

@@ -6,6 +6,15 @@ namespace {
 
 std::mutex s_registryMutex;
 
+std::uint8_t unitToByte(float value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 1)
+        return 255;
+    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
+}
+
 std::map<std::string, std::shared_ptr<MTLFunction>>& registry()
 {
     static std::map<std::string, std::shared_ptr<MTLFunction>> functions;
@@ -27,6 +36,26 @@ std::shared_ptr<MTLFunction> MTLFunction::makeVertex(std::string name, MTLVertex
 }
 
 std::shared_ptr<MTLFunction> MTLFunction::makeFragment(std::string name, MTLFragmentFunction fragment)
+{
+    if (!fragment)
+        return makeFragmentSpan(std::move(name), nullptr);
+    return makeFragmentSpan(std::move(name),
+        [fragment = std::move(fragment)](const MTLRenderArguments& arguments, const MTLFragmentSpan& span) {
+            for (std::size_t i = 0; i < span.count; ++i) {
+                std::array<float, 4> varyings;
+                for (int k = 0; k < 4; ++k)
+                    varyings[k] = span.varyings[k] + static_cast<float>(i) * span.step[k];
+                auto colour = fragment(arguments, varyings);
+                std::uint8_t* pixel = span.pixels + i * 4;
+                pixel[0] = unitToByte(span.blueFirst ? colour[2] : colour[0]);
+                pixel[1] = unitToByte(colour[1]);
+                pixel[2] = unitToByte(span.blueFirst ? colour[0] : colour[2]);
+                pixel[3] = unitToByte(colour[3]);
+            }
+        });
+}
+
+std::shared_ptr<MTLFunction> MTLFunction::makeFragmentSpan(std::string name, MTLFragmentSpanFunction fragment)
 {
     auto function = std::make_shared<MTLFunction>(std::move(name), MTLFunctionTypeFragment, nullptr);
     function->m_fragment = std::move(fragment);

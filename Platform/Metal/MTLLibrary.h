@@ -18,13 +18,16 @@ class MTLFunction {
 public:
     static std::shared_ptr<MTLFunction> makeKernel(std::string name, MTLKernelFunction kernel);
     static std::shared_ptr<MTLFunction> makeVertex(std::string name, MTLVertexFunction vertex);
+    // Called once per covered pixel, from several device threads at once.
     static std::shared_ptr<MTLFunction> makeFragment(std::string name, MTLFragmentFunction fragment);
+    static std::shared_ptr<MTLFunction> makeFragmentSpan(std::string name, MTLFragmentSpanFunction fragment);
 
     const std::string& name() const { return m_name; }
     MTLFunctionType functionType() const { return m_functionType; }
     const MTLKernelFunction& kernel() const { return m_kernel; }
     const MTLVertexFunction& vertex() const { return m_vertex; }
-    const MTLFragmentFunction& fragment() const { return m_fragment; }
+    // Every fragment function, per pixel or not, as the rasteriser calls it.
+    const MTLFragmentSpanFunction& fragment() const { return m_fragment; }
 
     MTLFunction(std::string name, MTLFunctionType type, MTLKernelFunction kernel);
 
@@ -33,7 +36,7 @@ private:
     MTLFunctionType m_functionType;
     MTLKernelFunction m_kernel;
     MTLVertexFunction m_vertex;
-    MTLFragmentFunction m_fragment;
+    MTLFragmentSpanFunction m_fragment;
 };
 
 // A set of functions by name. The device's default library holds the functions compiled into

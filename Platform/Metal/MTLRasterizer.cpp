@@ -31,19 +31,21 @@ bool covers(double weight, bool owned)
     return weight > 0 || (weight == 0 && owned);
 }
 
-std::uint8_t toByte(float value)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= 1)
-        return 255;
-    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
-}
+// One edge of a triangle; along a row its weight changes by `slope` from one pixel to the next.
+struct RowEdge {
+    ScreenPoint from;
+    ScreenPoint to;
+    bool owned;
+
+    double slope() const { return -(to.y - from.y); }
+    bool coversAt(double px, double py) const { return covers(edge(from, to, px, py), owned); }
+};
 
 }
 
-void MTLRasterizeTriangle(MTLTexture& target, const MTLVertexOut (&triangle)[3], const MTLFragmentFunction& fragment,
-    const MTLRenderArguments& arguments)
+void MTLRasterizeTriangle(MTLTexture& target, const std::array<MTLVertexOut, 3>& triangle,
+    const MTLFragmentSpanFunction& fragment, const MTLRenderArguments& arguments, std::size_t firstRow,
+    std::size_t endRow)
 {
     if (!fragment || target.width() == 0 || target.height() == 0)
         return;
@@ -69,36 +71,59 @@ void MTLRasterizeTriangle(MTLTexture& target, const MTLVertexOut (&triangle)[3],
         area = -area;
     }
     ScreenPoint a = points[order[0]], b = points[order[1]], c = points[order[2]];
-    bool ownsBC = ownsEdge(b, c), ownsCA = ownsEdge(c, a), ownsAB = ownsEdge(a, b);
+    // Each edge weighs the vertex opposite it.
+    const RowEdge edges[3] = { { b, c, ownsEdge(b, c) }, { c, a, ownsEdge(c, a) }, { a, b, ownsEdge(a, b) } };
+    const std::array<float, 4>* varyings[3] = { &triangle[order[0]].varyings, &triangle[order[1]].varyings,
+        &triangle[order[2]].varyings };
 
     double minX = std::max(0.0, std::floor(std::min({ a.x, b.x, c.x })));
     double maxX = std::min(width - 1, std::ceil(std::max({ a.x, b.x, c.x })));
-    double minY = std::max(0.0, std::floor(std::min({ a.y, b.y, c.y })));
-    double maxY = std::min(height - 1, std::ceil(std::max({ a.y, b.y, c.y })));
-    bool blueFirst = target.pixelFormat() == MTLPixelFormatBGRA8Unorm;
-    const auto& va = triangle[order[0]].varyings;
-    const auto& vb = triangle[order[1]].varyings;
-    const auto& vc = triangle[order[2]].varyings;
+    double minY = std::max({ 0.0, std::floor(std::min({ a.y, b.y, c.y })), static_cast<double>(firstRow) });
+    double maxY = std::min({ height - 1, std::ceil(std::max({ a.y, b.y, c.y })), static_cast<double>(endRow) - 1 });
+
+    MTLFragmentSpan span;
+    span.blueFirst = target.pixelFormat() == MTLPixelFormatBGRA8Unorm;
+    for (int k = 0; k < 4; ++k) {
+        double step = 0;
+        for (int e = 0; e < 3; ++e)
+            step += edges[e].slope() * (*varyings[e])[k];
+        span.step[k] = static_cast<float>(step / area);
+    }
+    auto coveredAt = [&](double x, double py) {
+        double px = x + 0.5;
+        return edges[0].coversAt(px, py) && edges[1].coversAt(px, py) && edges[2].coversAt(px, py);
+    };
 
     for (double y = minY; y <= maxY; ++y) {
         double py = y + 0.5;
-        std::uint8_t* row = target.row(static_cast<std::size_t>(y));
-        for (double x = minX; x <= maxX; ++x) {
-            double px = x + 0.5;
-            double wa = edge(b, c, px, py);
-            double wb = edge(c, a, px, py);
-            double wc = edge(a, b, px, py);
-            if (!covers(wa, ownsBC) || !covers(wb, ownsCA) || !covers(wc, ownsAB))
+        // The covered pixels of a row are one run: bound it from each edge's crossing, with a
+        // pixel of slack for rounding, then settle its ends with the exact test.
+        double first = minX, last = maxX;
+        for (const RowEdge& e : edges) {
+            double slope = e.slope();
+            if (slope == 0)
                 continue;
-            std::array<float, 4> varyings;
-            for (int k = 0; k < 4; ++k)
-                varyings[k] = static_cast<float>((wa * va[k] + wb * vb[k] + wc * vc[k]) / area);
-            auto colour = fragment(arguments, varyings);
-            std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 4;
-            pixel[0] = toByte(blueFirst ? colour[2] : colour[0]);
-            pixel[1] = toByte(colour[1]);
-            pixel[2] = toByte(blueFirst ? colour[0] : colour[2]);
-            pixel[3] = toByte(colour[3]);
+            double crossing = -edge(e.from, e.to, 0, py) / slope - 0.5;
+            if (slope > 0)
+                first = std::max(first, std::ceil(crossing) - 1);
+            else
+                last = std::min(last, std::floor(crossing) + 1);
         }
+        while (first <= last && !coveredAt(first, py))
+            ++first;
+        while (last >= first && !coveredAt(last, py))
+            --last;
+        if (first > last)
+            continue;
+        double px = first + 0.5;
+        for (int k = 0; k < 4; ++k) {
+            double sum = 0;
+            for (int e = 0; e < 3; ++e)
+                sum += edge(edges[e].from, edges[e].to, px, py) * (*varyings[e])[k];
+            span.varyings[k] = static_cast<float>(sum / area);
+        }
+        span.count = static_cast<std::size_t>(last - first) + 1;
+        span.pixels = target.row(static_cast<std::size_t>(y)) + static_cast<std::size_t>(first) * 4;
+        fragment(arguments, span);
     }
 }

@@ -1,6 +1,7 @@
 #include "Metal/MTLRenderCommandEncoder.h"
 
 #include "Metal/MTLCommandBuffer.h"
+#include "Metal/MTLDevice.h"
 #include "Metal/MTLLibrary.h"
 #include "Metal/MTLRasterizer.h"
 #include "Metal/MTLRenderPipeline.h"
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr std::size_t rowsPerBand = 16;
 
 std::uint8_t clearByte(double value)
 {
@@ -73,8 +76,9 @@ void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, std::size_t 
         return;
     if (MTLPixelFormatBytesPerPixel(m_target->pixelFormat()) != 4)
         return;
-    m_commandBuffer->encodeWork([state = m_state, target = m_target, bytes = m_vertexBytes,
-                                    textures = m_fragmentTextures, vertexStart, vertexCount, instanceCount] {
+    m_commandBuffer->encodeWork([device = m_commandBuffer->device(), state = m_state, target = m_target,
+                                    bytes = m_vertexBytes, textures = m_fragmentTextures, vertexStart, vertexCount,
+                                    instanceCount] {
         MTLRenderArguments arguments;
         if (bytes) {
             arguments.vertexBytes = bytes->data();
@@ -83,15 +87,22 @@ void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, std::size_t 
         for (std::size_t i = 0; i < textures.size(); ++i)
             arguments.fragmentTextures[i] = textures[i].get();
         const auto& vertex = state->vertexFunction().vertex();
-        const auto& fragment = state->fragmentFunction().fragment();
+        std::vector<std::array<MTLVertexOut, 3>> triangles;
         for (std::size_t instance = 0; instance < instanceCount; ++instance) {
             for (std::size_t first = 0; first + 3 <= vertexCount; first += 3) {
-                MTLVertexOut triangle[3];
+                std::array<MTLVertexOut, 3> triangle;
                 for (std::size_t i = 0; i < 3; ++i)
                     triangle[i] = vertex(arguments, vertexStart + first + i, instance);
-                MTLRasterizeTriangle(*target, triangle, fragment, arguments);
+                triangles.push_back(triangle);
             }
         }
+        // Bands of rows in parallel; within a band the triangles keep their order, so a later
+        // one still covers an earlier one.
+        const auto& fragment = state->fragmentFunction().fragment();
+        device->runParallel(target->height(), rowsPerBand, [&](std::size_t firstRow, std::size_t endRow) {
+            for (const auto& triangle : triangles)
+                MTLRasterizeTriangle(*target, triangle, fragment, arguments, firstRow, endRow);
+        });
     });
 }
 

@@ -17,7 +17,7 @@ void installDefaultLibrary()
         for (const kernels::KernelDeclaration& declaration : kernels::kernelDeclarations())
             MTLLibrary::registerDefaultKernel(std::string(declaration.name), declaration.function);
         MTLLibrary::registerDefaultFunction(MTLFunction::makeVertex("basic_vertex", kernels::basicVertex));
-        MTLLibrary::registerDefaultFunction(MTLFunction::makeFragment("basic_fragment", kernels::basicFragment));
+        MTLLibrary::registerDefaultFunction(MTLFunction::makeFragmentSpan("basic_fragment", kernels::basicFragment));
     });
 }
 

@@ -9,7 +9,8 @@ namespace tavik::kernels {
 // Passes the position through; u and v become the interpolated values. A vertex beyond the bytes
 // given collapses to the origin, so its triangle covers nothing.
 MTLVertexOut basicVertex(const MTLRenderArguments& arguments, std::size_t vertexID, std::size_t instanceID);
-// Samples fragment texture 0 bilinearly at (u, v), clamped to the edge; transparent black without one.
-std::array<float, 4> basicFragment(const MTLRenderArguments& arguments, const std::array<float, 4>& varyings);
+// Samples fragment texture 0 bilinearly at (u, v), clamped to the edge, for a whole run of pixels
+// with fixed-point steps; transparent black without a texture.
+void basicFragment(const MTLRenderArguments& arguments, const MTLFragmentSpan& span);
 
 }

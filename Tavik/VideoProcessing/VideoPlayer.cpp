@@ -99,6 +99,15 @@ void VideoPlayer::play()
     AVPlayer::play();
 }
 
+void VideoPlayer::rateDidChange()
+{
+    NSThread::assertMainThread();
+    if (m_displayLink)
+        m_displayLink->setPaused(rate() == 0);
+    if (auto delegate = m_delegate.lock())
+        delegate->videoPlayerDidChangeRate(*this);
+}
+
 std::shared_ptr<CADisplayLink> VideoPlayer::makeDisplayLink()
 {
     auto link = CADisplayLink::displayLinkWithTarget(std::static_pointer_cast<VideoPlayer>(shared_from_this()),

@@ -20,10 +20,13 @@ public:
     // A new picture of the playing item and its item time in seconds. The buffer is the
     // player's for the call only: keep a reference to keep it.
     virtual void videoPlayerDidOutput(VideoPlayer& player, const CVPixelBufferRef& buffer, double time) = 0;
+    // The player started or stopped (paused, or at the end of an item): its rate() says which.
+    virtual void videoPlayerDidChangeRate(VideoPlayer& player) { (void)player; }
 };
 
 // Plays a video and hands each new picture to its delegate, pulled on the screen's refresh
-// rather than pushed, optionally starting over at the end. Main thread only.
+// rather than pushed, optionally starting over at the end. Its display link rests while the
+// player is stopped, so a paused player costs nothing. Main thread only.
 class VideoPlayer : public AVPlayer {
 public:
     static std::shared_ptr<VideoPlayer> make();
@@ -51,6 +54,9 @@ public:
     void play() override;
     // The display link's callback.
     void readBuffer(CADisplayLink& link);
+
+protected:
+    void rateDidChange() override;
 
 private:
     std::shared_ptr<CADisplayLink> makeDisplayLink();

@@ -148,6 +148,20 @@ void HomePresenter::videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef& b
         view->setNeedsRedraw();
 }
 
+void HomePresenter::videoPlayerDidChangeRate(VideoPlayer& player)
+{
+    NSThread::assertMainThread();
+    auto view = viewController();
+    auto preview = view ? view->metalView() : nullptr;
+    if (!preview)
+        return;
+    bool stopped = player.rate() == 0;
+    preview->setPaused(stopped);
+    // A frame that came in since the last refresh would otherwise wait for the next start.
+    if (stopped && m_context->hasUpdate())
+        view->setNeedsRedraw();
+}
+
 void HomePresenter::draw(MTKView& view)
 {
     NSThread::assertMainThread();

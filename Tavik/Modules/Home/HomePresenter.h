@@ -59,6 +59,9 @@ public:
     void selectFilter(long index) override;
 
     void videoPlayerDidOutput(VideoPlayer& player, const CVPixelBufferRef& buffer, double time) override;
+    // The preview draws at the display's rate only while the video plays; stopped, it draws
+    // what still arrives on request, and its display link rests.
+    void videoPlayerDidChangeRate(VideoPlayer& player) override;
 
 private:
     // What the filters' time closure reads: the last frame's time, while this presenter lives.

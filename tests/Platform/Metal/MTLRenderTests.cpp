@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <cstring>
 
 namespace {
@@ -19,7 +22,8 @@ struct Drawing {
     std::shared_ptr<MTLDevice> device = MTLCreateSystemDefaultDevice();
     std::shared_ptr<MTLTexture> target;
     std::shared_ptr<MTLRenderPipelineState> state;
-    int fragments { 0 };
+    // Fragments run on several device threads at once.
+    std::atomic<int> fragments { 0 };
 
     Drawing(std::size_t width, std::size_t height)
     {
@@ -86,6 +90,42 @@ TEST(MTLRenderCommandEncoder, PixelsOutsideTheTrianglesKeepTheClearColour)
     EXPECT_EQ(drawing.pixel(1, 2), cleared);
     EXPECT_EQ(drawing.pixel(6, 5), cleared);
     EXPECT_EQ(drawing.pixel(0, 0), cleared);
+}
+
+TEST(MTLRenderCommandEncoder, ASpanFragmentGetsEachRowsRunWithItsStartingVaryingsAndTheirStep)
+{
+    Drawing drawing(8, 8);
+    struct Run {
+        std::size_t x, y, count;
+        float u, du;
+    };
+    std::mutex mutex;
+    std::vector<Run> runs;
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexFunction = MTLFunction::makeVertex("v", passThrough);
+    descriptor.fragmentFunction = MTLFunction::makeFragmentSpan("s", [&](const MTLRenderArguments&, const MTLFragmentSpan& span) {
+        std::ptrdiff_t offset = span.pixels - drawing.target->row(0);
+        std::lock_guard lock(mutex);
+        runs.push_back({ static_cast<std::size_t>(offset) % drawing.target->bytesPerRow() / 4,
+            static_cast<std::size_t>(offset) / drawing.target->bytesPerRow(), span.count, span.varyings[0], span.step[0] });
+        for (std::size_t i = 0; i < span.count; ++i)
+            std::memcpy(span.pixels + i * 4, drawn.data(), 4);
+    });
+    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatBGRA8Unorm;
+    drawing.state = drawing.device->newRenderPipelineStateWithDescriptor(descriptor);
+    // The middle half as two triangles: one run of four pixels on each of rows 2 to 5, the
+    // first pixel centre at x = 2.5 (clip-space -0.375), a quarter further per pixel.
+    drawing.draw({ -0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f });
+    std::map<std::size_t, std::size_t> coveredPerRow;
+    for (const Run& run : runs) {
+        coveredPerRow[run.y] += run.count;
+        EXPECT_NEAR(run.u, -1 + (static_cast<float>(run.x) + 0.5f) / 4, 1e-5) << run.x << "," << run.y;
+        EXPECT_NEAR(run.du, 0.25f, 1e-5);
+    }
+    EXPECT_EQ(coveredPerRow, (std::map<std::size_t, std::size_t> { { 2, 4 }, { 3, 4 }, { 4, 4 }, { 5, 4 } }));
+    EXPECT_EQ(drawing.pixel(2, 2), drawn);
+    EXPECT_EQ(drawing.pixel(1, 2), cleared);
+    EXPECT_EQ(drawing.pixel(6, 5), cleared);
 }
 
 TEST(MTLRenderCommandEncoder, DegenerateOrNonFiniteTrianglesAndShortVertexBytesDrawNothing)

@@ -123,10 +123,15 @@ TEST_F(AppTest, ShareOpensModallyWithTheCurrentFilterAndEachShareScreenIsItsOwn)
         ASSERT_TRUE(NSRunLoop::main()->runUntil([&] { return sharePresenter->reader() && sharePresenter->writer(); }, 30));
         readers.push_back(sharePresenter->reader());
         writers.push_back(sharePresenter->writer());
-        advance(0.2);
-        // The review prompt a finished export asks for is answered first.
+        // The small movie's export ends soon; the review prompt it asks for is answered first,
+        // or it would come up over Home once the Share screen is gone.
+        for (int step = 0; step < 600 && !sharePresenter->exportURL(); ++step)
+            advance(0.1);
+        ASSERT_TRUE(sharePresenter->exportURL()) << round;
+        advance(1);
         if (share->presentedViewController())
             share->dismiss(false);
+        advance(0.5);
         share->didTapCloseButton();
         advance(0.5);
         EXPECT_FALSE(navigation->presentedViewController()) << round;

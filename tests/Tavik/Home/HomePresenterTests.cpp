@@ -5,6 +5,7 @@
 #include "Metal/MTLTexture.h"
 #include "MetalKit/MTKView.h"
 #include "MovieFixtures.h"
+#include "QuartzCore/CADisplayLink.h"
 #include "Tavik/Modules/Home/HomeInteractor.h"
 #include "Tavik/Modules/Home/HomePresenter.h"
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
@@ -214,6 +215,30 @@ TEST_F(HomePresenterTest, OfTwoFramesBeforeOneRedrawOnlyTheFirstIsDrawn)
     presenter->videoPlayerDidOutput(player, solidFrame(0, 255, 0), 2.0);
     EXPECT_FALSE(presenter->context()->hasUpdate());
     EXPECT_EQ(view->redrawRequests, requestsBefore + 3);
+}
+
+TEST_F(HomePresenterTest, ThePreviewRestsWhileThePlayerIsPausedAndStillDrawsTheLastFrame)
+{
+    presenter->viewDidLoad();
+    auto& player = *presenter->videoPlayer();
+    EXPECT_FALSE(view->preview->isPaused()) << "playing: drawn at the display's rate";
+
+    // A frame that came in just before the pause is asked for once more, then drawn on request.
+    presenter->videoPlayerDidOutput(player, solidFrame(0, 0, 255), 1.0);
+    int requests = view->redrawRequests;
+    player.pause();
+    EXPECT_TRUE(view->preview->isPaused());
+    EXPECT_TRUE(player.displayLink()->isPaused());
+    EXPECT_EQ(view->redrawRequests, requests + 1);
+
+    player.play();
+    EXPECT_FALSE(view->preview->isPaused());
+    EXPECT_FALSE(player.displayLink()->isPaused());
+    // Nothing pending: a pause asks for nothing.
+    presenter->context()->closeFrame();
+    player.pause();
+    EXPECT_TRUE(view->preview->isPaused());
+    EXPECT_EQ(view->redrawRequests, requests + 1);
 }
 
 TEST_F(HomePresenterTest, TheOrientationFollowsTheVideosShapeOnceItIsKnown)

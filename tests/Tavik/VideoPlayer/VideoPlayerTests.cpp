@@ -24,11 +24,13 @@ struct Recorder : VideoPlayerDelegate {
         double time;
     };
     std::vector<Delivery> deliveries;
+    std::vector<float> rates;
 
     void videoPlayerDidOutput(VideoPlayer&, const CVPixelBufferRef& buffer, double time) override
     {
         deliveries.push_back({ fixtures::frameIndexOf(*buffer, clipFrames), time });
     }
+    void videoPlayerDidChangeRate(VideoPlayer& player) override { rates.push_back(player.rate()); }
     std::vector<int> frames() const
     {
         std::vector<int> result;
@@ -116,6 +118,8 @@ TEST_F(VideoPlayerTest, DeliversEachFrameOnceAtItsTimeAndStopsAtTheEndWithoutLoo
 
     EXPECT_EQ(player->rate(), 0);
     EXPECT_EQ(player->currentTime(), item->duration());
+    EXPECT_EQ(m_recorder->rates, (std::vector<float> { 1, 0 }));
+    EXPECT_TRUE(player->displayLink()->isPaused()) << "stopped at the end, the link rests";
     refreshes(30);
     EXPECT_EQ(m_recorder->deliveries.size(), static_cast<std::size_t>(clipFrames));
 }
@@ -135,6 +139,30 @@ TEST_F(VideoPlayerTest, ALoopingPlayerStartsAgainFromZeroAndKeepsDelivering)
     for (const auto& delivery : m_recorder->deliveries)
         EXPECT_EQ(frameShownAt(delivery.time), delivery.frame) << delivery.time;
     EXPECT_EQ(player->rate(), 1);
+}
+
+TEST_F(VideoPlayerTest, APausedPlayerRestsItsDisplayLinkUntilItPlaysAgain)
+{
+    auto player = makePlayer(true);
+    player->setItem(makeItem());
+    player->play();
+    refreshes(4);
+    auto delivered = m_recorder->deliveries.size();
+    ASSERT_GT(delivered, 0u);
+    player->pause();
+    EXPECT_TRUE(player->displayLink()->isPaused());
+    refreshes(10);
+    EXPECT_EQ(m_recorder->deliveries.size(), delivered);
+
+    player->play();
+    EXPECT_FALSE(player->displayLink()->isPaused());
+    refreshes(4);
+    EXPECT_GT(m_recorder->deliveries.size(), delivered);
+    // Only changes are told: playing on, or pausing twice, says nothing more.
+    player->play();
+    player->setRate(0);
+    player->pause();
+    EXPECT_EQ(m_recorder->rates, (std::vector<float> { 1, 0, 1, 0 }));
 }
 
 TEST_F(VideoPlayerTest, TheEndOfAnyItemRestartsAPlayerThatLoopedBeforeItHadOne)
