@@ -75,11 +75,24 @@ void CALayer::setShadowPath(std::optional<CGPath> path)
     didChangeValue("shadowPath", std::move(oldValue));
 }
 
+void CALayer::setContents(CGImageRef image)
+{
+    bool sameSize = image && m_contents && image->width() == m_contents->width() && image->height() == m_contents->height();
+    m_contents = std::move(image);
+    m_contentsFromDisplay = false;
+    markChanged();
+    auto self = weak_from_this().lock();
+    if (sameSize && self)
+        CALayerChanges::noteContents(self);
+    else
+        CALayerChanges::note();
+}
+
 void CALayer::setContentsScale(CGFloat scale)
 {
     if (scale > 0 && std::isfinite(scale) && scale != m_contentsScale) {
         m_contentsScale = scale;
-        CALayerChanges::note();
+        noteChange();
     }
 }
 
@@ -126,8 +139,10 @@ void CALayer::display()
     auto height = static_cast<std::size_t>(std::ceil(m_bounds.height() * m_contentsScale));
     auto context = CGContext::makeBitmap(width, height, m_contentsScale);
     if (!context) {
-        if (m_contentsFromDisplay)
+        if (m_contentsFromDisplay) {
             m_contents = nullptr;
+            markChanged();
+        }
         return;
     }
     context->translateBy(-m_bounds.origin.x, -m_bounds.origin.y);
@@ -139,6 +154,7 @@ void CALayer::display()
     if (drewSomething || m_contentsFromDisplay) {
         m_contents = drewSomething ? image : nullptr;
         m_contentsFromDisplay = drewSomething;
+        markChanged();
     }
 }
 

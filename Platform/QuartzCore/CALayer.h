@@ -14,6 +14,7 @@
 #include <vector>
 
 class CALayer;
+struct CAShadowMask;
 
 // Corner flags; the platform calls them layerMinXMinYCorner and so on (y down: min y is the top).
 enum CACornerMask : unsigned {
@@ -67,7 +68,7 @@ public:
     void setHidden(bool hidden)
     {
         m_hidden = hidden;
-        CALayerChanges::note();
+        noteChange();
     }
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
@@ -75,7 +76,7 @@ public:
     void setMasksToBounds(bool masks)
     {
         m_masksToBounds = masks;
-        CALayerChanges::note();
+        noteChange();
     }
     const CGColorRef& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(CGColorRef color);
@@ -85,7 +86,7 @@ public:
     void setMaskedCorners(unsigned corners)
     {
         m_maskedCorners = corners & kCALayerAllCorners;
-        CALayerChanges::note();
+        noteChange();
     }
     CGFloat borderWidth() const { return m_borderWidth; }
     void setBorderWidth(CGFloat width);
@@ -104,17 +105,12 @@ public:
 
     // Content.
     const CGImageRef& contents() const { return m_contents; }
-    void setContents(CGImageRef image)
-    {
-        m_contents = std::move(image);
-        m_contentsFromDisplay = false;
-        CALayerChanges::note();
-    }
+    void setContents(CGImageRef image);
     CALayerContentsGravity contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(CALayerContentsGravity gravity)
     {
         m_contentsGravity = gravity;
-        CALayerChanges::note();
+        noteChange();
     }
     CGFloat contentsScale() const { return m_contentsScale; }
     void setContentsScale(CGFloat scale);
@@ -127,7 +123,7 @@ public:
     void setNeedsDisplay()
     {
         m_needsDisplay = true;
-        CALayerChanges::note();
+        noteChange();
     }
     bool needsDisplay() const { return m_needsDisplay; }
     void displayIfNeeded();
@@ -189,6 +185,13 @@ public:
     // Draws the layer's tree in its own coordinate space (model values, as the platform does).
     void renderInContext(CGContext& context);
 
+    // Counts changes of this layer and of everything below it (properties, tree, drawing,
+    // animations): a picture made from the subtree stays right while the count stays.
+    std::uint64_t treeGeneration() const { return m_treeGeneration; }
+    // The renderer's blurred shadow, kept with the layer and released with it.
+    const std::shared_ptr<CAShadowMask>& shadowMask() const { return m_shadowMask; }
+    void setShadowMask(std::shared_ptr<CAShadowMask> mask) { m_shadowMask = std::move(mask); }
+
     bool hasBeenRendered() const { return m_hasBeenRendered; }
     void setHasBeenRendered() { m_hasBeenRendered = true; }
 
@@ -202,6 +205,11 @@ public:
     CALayer& operator=(const CALayer&) = delete;
 
 protected:
+    void noteChange()
+    {
+        markChanged();
+        CALayerChanges::note();
+    }
     // Runs the action for `key`, whose value was `oldValue` before the change.
     void didChangeValue(const std::string& key, CAValue oldValue);
     template<typename T>
@@ -214,6 +222,11 @@ protected:
 
 private:
     void pruneFinishedAnimations() const;
+    void markChanged()
+    {
+        for (CALayer* layer = this; layer; layer = layer->m_superlayer)
+            ++layer->m_treeGeneration;
+    }
 
     CGRect m_bounds;
     CGPoint m_position;
@@ -240,6 +253,8 @@ private:
     bool m_needsDisplay { false };
     bool m_hasBeenRendered { false };
     bool m_contentsFromDisplay { false };
+    std::uint64_t m_treeGeneration { 0 };
+    std::shared_ptr<CAShadowMask> m_shadowMask;
 
     CALayer* m_superlayer { nullptr };
     std::vector<std::shared_ptr<CALayer>> m_sublayers;

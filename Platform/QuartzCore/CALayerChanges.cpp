@@ -1,7 +1,9 @@
 #include "QuartzCore/CALayerChanges.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -20,13 +22,20 @@ std::function<void()>& handler()
     return current;
 }
 
+std::mutex& contentsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
-namespace CALayerChanges {
-
-void note()
+std::vector<std::weak_ptr<CALayer>>& contentsChanges()
 {
-    changeCount.fetch_add(1, std::memory_order_relaxed);
+    static std::vector<std::weak_ptr<CALayer>> layers;
+    return layers;
+}
+
+void callHandlerOnce()
+{
     if (!acknowledged.exchange(false))
         return;
     std::function<void()> call;
@@ -38,10 +47,44 @@ void note()
         call();
 }
 
+}
+
+namespace CALayerChanges {
+
+void note()
+{
+    changeCount.fetch_add(1, std::memory_order_relaxed);
+    callHandlerOnce();
+}
+
+void noteContents(const std::shared_ptr<CALayer>& layer)
+{
+    {
+        std::lock_guard lock(contentsMutex());
+        auto& layers = contentsChanges();
+        bool known = std::any_of(layers.begin(), layers.end(), [&](const auto& noted) { return noted.lock() == layer; });
+        if (!known)
+            layers.push_back(layer);
+    }
+    callHandlerOnce();
+}
+
+std::vector<std::weak_ptr<CALayer>> takeContentsChanges()
+{
+    std::lock_guard lock(contentsMutex());
+    return std::exchange(contentsChanges(), {});
+}
+
 void setHandler(std::function<void()> newHandler)
 {
     std::lock_guard lock(handlerMutex());
     handler() = std::move(newHandler);
+}
+
+bool hasContentsChanges()
+{
+    std::lock_guard lock(contentsMutex());
+    return !contentsChanges().empty();
 }
 
 void acknowledge() { acknowledged = true; }

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -14,12 +15,37 @@ namespace {
 // resolution.
 constexpr double wideBlurSigma = 4;
 
+using Part = CARenderer::Part;
+
 struct Pass {
     CARenderer::Values values;
     double time;
+    Part part = Part::All;
+    // The layer a part is split at, and how far the walk has come: before it, in it, past it.
+    const CALayer* split = nullptr;
+    enum class Progress { Before, Inside, After };
+    mutable Progress progress = Progress::Before;
+
+    // Whether what the walk meets now is drawn in this part.
+    bool draws() const
+    {
+        switch (part) {
+        case Part::All: return true;
+        case Part::Below: return progress == Progress::Before;
+        case Part::Layer: return progress == Progress::Inside;
+        case Part::Above: return progress == Progress::After;
+        }
+        return true;
+    }
+    // Nothing more of this part is to come.
+    bool done() const
+    {
+        return (part == Part::Below && progress != Progress::Before) || (part == Part::Layer && progress == Progress::After);
+    }
 };
 
 void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry);
+void drawLayer(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry);
 
 // The layer as it should look in this pass; `holder` keeps a presentation copy alive.
 const CALayer& shownLayer(CALayer& layer, const Pass& pass, std::shared_ptr<CALayer>& holder)
@@ -82,7 +108,8 @@ CGRect contentsRect(const CALayer& shown, const CGImage& image)
 void drawBody(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
 {
     bool rounded = shown.cornerRadius() > 0;
-    if (shown.backgroundColor() && shown.backgroundColor()->alpha() > 0) {
+    bool draws = pass.draws();
+    if (draws && shown.backgroundColor() && shown.backgroundColor()->alpha() > 0) {
         context.beginPath();
         context.addPath(outline(shown));
         context.setFillColor(shown.backgroundColor());
@@ -94,14 +121,16 @@ void drawBody(CALayer& layer, const CALayer& shown, CGContext& context, const Pa
         context.addPath(rounded ? outline(shown) : CGPath::rect(shown.bounds()));
         context.clip();
     }
-    if (shown.contents())
+    if (draws && shown.contents())
         context.draw(*shown.contents(), contentsRect(shown, *shown.contents()));
-    const_cast<CALayer&>(shown).drawOwnContent(context);
+    if (draws)
+        const_cast<CALayer&>(shown).drawOwnContent(context);
     for (CALayer* sublayer : layer.sublayersInDrawingOrder())
         drawTree(*sublayer, context, pass, true);
     context.restoreGState();
 
-    if (shown.borderWidth() > 0 && shown.borderColor() && shown.borderColor()->alpha() > 0) {
+    // The border lies above the sublayers: in a split, it may belong to the part above.
+    if (pass.draws() && shown.borderWidth() > 0 && shown.borderColor() && shown.borderColor()->alpha() > 0) {
         CGFloat w = shown.borderWidth();
         CGRect inner = shown.bounds().standardized().insetBy(w / 2, w / 2);
         if (!inner.isNull()) {
@@ -125,33 +154,22 @@ CGRect coveredArea(const CALayer& layer, const CALayer& shown)
     return area;
 }
 
-void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
+bool subtreeAnimates(const CALayer& layer)
 {
-    cairo_t* cr = context.cairo();
-    CGAffineTransform ctm = context.ctm();
-    CGFloat deviceScale = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
-    if (!(deviceScale > 0))
-        return;
-    // The blur radius is taken as the standard deviation of the Gaussian.
-    CGFloat sigma = shown.shadowRadius() * deviceScale;
-    int pad = static_cast<int>(std::ceil(3 * sigma)) + 2;
-    CGRect source = shown.shadowPath() ? shown.shadowPath()->boundingBox() : coveredArea(layer, shown);
-    if (source.isNull() || source.isEmpty())
-        return;
-    CGRect device = ctm.apply(source).integral().insetBy(-pad, -pad);
-    CGSize offset = CGAffineTransform { ctm.a, ctm.b, ctm.c, ctm.d, 0, 0 }.apply(shown.shadowOffset());
+    if (layer.hasAnimations())
+        return true;
+    for (const auto& sublayer : layer.sublayers()) {
+        if (subtreeAnimates(*sublayer))
+            return true;
+    }
+    return false;
+}
 
-    // Only the part that can reach the visible area is worth computing.
-    double cx0, cy0, cx1, cy1;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    cairo_restore(cr);
-    CGRect visible = CGRect { cx0, cy0, cx1 - cx0, cy1 - cy0 }.offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
-    device = device.intersection(visible).integral();
-    if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
-        return;
-
+// The shadow's shape over `device` (whole device pixels under `ctm`), blurred by `sigma`: an A8
+// surface of the rectangle's size.
+cairo_surface_t* blurredMask(CALayer& layer, const CALayer& shown, const CGAffineTransform& ctm, const CGRect& device, CGFloat sigma,
+    const Pass& pass)
+{
     // A wide blur keeps no detail finer than a few pixels: computed at half resolution it looks
     // the same and costs a quarter.
     int factor = sigma >= wideBlurSigma ? 2 : 1;
@@ -173,38 +191,166 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
             maskContext->setFillColor(CGColor::makeGray(0, 1));
             maskContext->fillPath();
         } else {
-            drawBody(layer, shown, *maskContext, pass);
+            drawBody(layer, shown, *maskContext, Pass { pass.values, pass.time });
         }
     }
     cairo_surface_flush(mask);
     blurAlpha(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
         static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), sigma / factor);
     cairo_surface_mark_dirty(mask);
+    if (factor == 1)
+        return mask;
+    // Scaled by us: a scaled mask takes cairo's slowest path.
+    int fullWidth = static_cast<int>(device.width()), fullHeight = static_cast<int>(device.height());
+    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, fullWidth, fullHeight);
+    cairo_surface_flush(full);
+    upsampleAlpha2x(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+        static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), cairo_image_surface_get_data(full),
+        static_cast<std::size_t>(fullWidth), static_cast<std::size_t>(fullHeight), static_cast<std::size_t>(cairo_image_surface_get_stride(full)));
+    cairo_surface_mark_dirty(full);
+    cairo_surface_destroy(mask);
+    return full;
+}
 
+// Paints the shadow's colour through `mask`, whose top left is at device pixel (x, y).
+void paintMask(const CALayer& shown, CGContext& context, cairo_surface_t* mask, double x, double y)
+{
+    cairo_t* cr = context.cairo();
     const CGColorRef& color = shown.shadowColor();
     auto unit = [](CGFloat v) { return std::clamp(v, 0.0, 1.0); };
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, unit(color->red()), unit(color->green()), unit(color->blue()),
         unit(color->alpha()) * shown.shadowOpacity() * context.alpha());
-    if (factor == 2) {
-        // Scaled by us: a scaled mask takes cairo's slowest path.
-        int fullWidth = static_cast<int>(device.width()), fullHeight = static_cast<int>(device.height());
-        cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, fullWidth, fullHeight);
-        cairo_surface_flush(full);
-        upsampleAlpha2x(cairo_image_surface_get_data(mask), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-            static_cast<std::size_t>(cairo_image_surface_get_stride(mask)), cairo_image_surface_get_data(full),
-            static_cast<std::size_t>(fullWidth), static_cast<std::size_t>(fullHeight), static_cast<std::size_t>(cairo_image_surface_get_stride(full)));
-        cairo_surface_mark_dirty(full);
-        cairo_surface_destroy(mask);
-        mask = full;
-    }
-    cairo_mask_surface(cr, mask, device.minX() + offset.width, device.minY() + offset.height);
+    cairo_mask_surface(cr, mask, x, y);
     cairo_restore(cr);
+}
+
+// The visible part of the context in device pixels.
+CGRect deviceClip(CGContext& context)
+{
+    cairo_t* cr = context.cairo();
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+}
+
+// A layer's blurred shadow, kept until what it was made from changes: the transform to device
+// pixels without its whole-pixel translation, the blur, and the layer's tree generation (its
+// shadow path or everything its body draws). The pixels count against a budget over all layers.
+struct CAShadowMask {
+    struct Key {
+        CGFloat a, b, c, d, fractionX, fractionY, sigma;
+        std::uint64_t generation;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    cairo_surface_t* surface;
+    // The mask's top left, in device pixels less the whole-pixel part of the translation.
+    CGFloat x, y;
+    std::size_t bytes;
+
+    CAShadowMask(const Key& key, cairo_surface_t* surface, CGFloat x, CGFloat y, std::size_t bytes)
+        : key(key), surface(surface), x(x), y(y), bytes(bytes)
+    {
+        keptBytes() += bytes;
+    }
+    CAShadowMask(const CAShadowMask&) = delete;
+    CAShadowMask& operator=(const CAShadowMask&) = delete;
+    ~CAShadowMask()
+    {
+        keptBytes() -= bytes;
+        cairo_surface_destroy(surface);
+    }
+    static std::atomic<std::size_t>& keptBytes()
+    {
+        static std::atomic<std::size_t> total { 0 };
+        return total;
+    }
+};
+
+namespace {
+
+// Kept masks over all layers stay under this; past it, shadows are blurred for each frame.
+constexpr std::size_t shadowMaskBudget = 64u << 20;
+// A mask larger than this is not kept: only its visible part is computed, each frame.
+constexpr double largestKeptMask = 4096.0 * 2048;
+
+void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
+{
+    CGAffineTransform ctm = context.ctm();
+    CGFloat deviceScale = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+    if (!(deviceScale > 0))
+        return;
+    // The blur radius is taken as the standard deviation of the Gaussian.
+    CGFloat sigma = shown.shadowRadius() * deviceScale;
+    int pad = static_cast<int>(std::ceil(3 * sigma)) + 2;
+    CGRect source = shown.shadowPath() ? shown.shadowPath()->boundingBox() : coveredArea(layer, shown);
+    if (source.isNull() || source.isEmpty())
+        return;
+    CGSize offset = CGAffineTransform { ctm.a, ctm.b, ctm.c, ctm.d, 0, 0 }.apply(shown.shadowOffset());
+
+    // Moving by whole pixels leaves the mask as it is.
+    CGFloat shiftX = std::floor(ctm.tx), shiftY = std::floor(ctm.ty);
+    CGAffineTransform local = ctm;
+    local.tx -= shiftX;
+    local.ty -= shiftY;
+    CGRect whole = local.apply(source).integral().insetBy(-pad, -pad);
+    bool keepable = !layer.hasAnimations() && (shown.shadowPath() || !subtreeAnimates(layer)) && !whole.isNull()
+        && std::isfinite(whole.width()) && std::isfinite(whole.height()) && whole.width() * whole.height() <= largestKeptMask;
+    if (keepable) {
+        CAShadowMask::Key wanted { ctm.a, ctm.b, ctm.c, ctm.d, local.tx, local.ty, sigma, layer.treeGeneration() };
+        const auto& kept = layer.shadowMask();
+        if (kept && kept->key == wanted) {
+            paintMask(shown, context, kept->surface, kept->x + shiftX + offset.width, kept->y + shiftY + offset.height);
+            return;
+        }
+        layer.setShadowMask(nullptr);
+        cairo_surface_t* mask = blurredMask(layer, shown, local, whole, sigma, pass);
+        paintMask(shown, context, mask, whole.minX() + shiftX + offset.width, whole.minY() + shiftY + offset.height);
+        auto bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(mask)) * static_cast<std::size_t>(whole.height());
+        // Drawing the body may have drawn sublayers' contents for the first time.
+        wanted.generation = layer.treeGeneration();
+        if (CAShadowMask::keptBytes() + bytes > shadowMaskBudget) {
+            cairo_surface_destroy(mask);
+            return;
+        }
+        layer.setShadowMask(std::make_shared<CAShadowMask>(wanted, mask, whole.minX(), whole.minY(), bytes));
+        return;
+    }
+
+    // Only the part that can reach the visible area is worth computing.
+    CGRect visible = deviceClip(context).offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
+    CGRect device = ctm.apply(source).integral().insetBy(-pad, -pad).intersection(visible).integral();
+    if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
+        return;
+    cairo_surface_t* mask = blurredMask(layer, shown, ctm, device, sigma, pass);
+    paintMask(shown, context, mask, device.minX() + offset.width, device.minY() + offset.height);
     cairo_surface_destroy(mask);
 }
 
 void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
+{
+    if (pass.done())
+        return;
+    bool isSplit = &layer == pass.split;
+    if (isSplit && pass.part != Part::Layer) {
+        pass.progress = pass.part == Part::Below ? Pass::Progress::Inside : Pass::Progress::After;
+        return;
+    }
+    if (isSplit)
+        pass.progress = Pass::Progress::Inside;
+    drawLayer(layer, context, pass, ownGeometry);
+    if (isSplit)
+        pass.progress = Pass::Progress::After;
+}
+
+void drawLayer(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
 {
     layer.displayIfNeeded();
     layer.setHasBeenRendered();
@@ -219,8 +365,10 @@ void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeom
     if (grouped)
         cairo_push_group(context.cairo());
     bool hasShadow = shown.shadowOpacity() > 0 && shown.shadowColor() && shown.shadowColor()->alpha() > 0;
-    if (hasShadow)
+    if (hasShadow && pass.draws())
         drawShadow(layer, shown, context, pass);
+    else if (layer.shadowMask())
+        layer.setShadowMask(nullptr);
     drawBody(layer, shown, context, pass);
     if (grouped) {
         cairo_pop_group_to_source(context.cairo());
@@ -241,6 +389,49 @@ void renderContent(CALayer& layer, CGContext& context, Values values, double tim
     context.translateBy(-layer.bounds().origin.x, -layer.bounds().origin.y);
     drawTree(layer, context, { values, time }, false);
     context.restoreGState();
+}
+
+void renderContentPart(CALayer& root, CGContext& context, double time, const CALayer& split, Part part)
+{
+    context.saveGState();
+    context.translateBy(-root.bounds().origin.x, -root.bounds().origin.y);
+    drawTree(root, context, { Values::Presentation, time, part, &split }, false);
+    context.restoreGState();
+}
+
+bool canSplitAt(const CALayer& layer, const CALayer& root)
+{
+    if (&layer == &root)
+        return false;
+    for (const CALayer* ancestor = layer.superlayer(); ancestor; ancestor = ancestor->superlayer()) {
+        bool shapedShadow = ancestor->shadowOpacity() > 0 && !ancestor->shadowPath();
+        if (ancestor->opacity() < 1 || shapedShadow || ancestor->hasAnimations())
+            return false;
+        if (ancestor == &root)
+            return !layer.hasAnimations();
+    }
+    return false;
+}
+
+CGRect contentsChangeArea(const CALayer& layer, const CALayer& root)
+{
+    CGRect area = layer.bounds().standardized();
+    if (layer.contents())
+        area = area.unionWith(contentsRect(layer, *layer.contents()));
+    for (const CALayer* level = &layer;; level = level->superlayer()) {
+        bool shadow = level->shadowOpacity() > 0 && level->shadowColor() && level->shadowColor()->alpha() > 0;
+        if (shadow && !level->shadowPath()) {
+            // The blur reaches three standard deviations, plus the rounding of its pixels.
+            CGFloat spread = 3 * level->shadowRadius() + 2;
+            CGSize offset = level->shadowOffset();
+            area = area.unionWith(area.offsetBy(offset.width, offset.height).insetBy(-spread, -spread));
+        }
+        if (level == &root)
+            return area.offsetBy(-root.bounds().origin.x, -root.bounds().origin.y);
+        if (!level->superlayer())
+            return CGRect::null();
+        area = level->transformToSuperlayer().apply(area);
+    }
 }
 
 CGImageRef renderImage(CALayer& layer, CGFloat scale, Values values)

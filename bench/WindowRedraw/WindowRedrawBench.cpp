@@ -56,12 +56,23 @@ struct Surface {
     ~Surface() { cairo_surface_destroy(surface); }
 };
 
-void BM_FullRedraw(benchmark::State& state)
+void dropShadowMasks(CALayer& layer)
+{
+    layer.setShadowMask(nullptr);
+    for (const auto& sublayer : layer.sublayers())
+        dropShadowMasks(*sublayer);
+}
+
+// `coldShadows`: every shadow blurred again, as on the first frame (and as every frame was before
+// the blurred shadows were kept).
+void redraw(benchmark::State& state, bool coldShadows)
 {
     UIScreen::main()->setScale(scale);
     auto screen = makeScreen();
     Surface target;
     for (auto _ : state) {
+        if (coldShadows)
+            dropShadowMasks(*screen->layer());
         cairo_t* cairo = cairo_create(target.surface);
         cairo_set_source_rgb(cairo, 0, 0, 0);
         cairo_paint(cairo);
@@ -75,7 +86,12 @@ void BM_FullRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
     }
 }
+
+void BM_FullRedraw(benchmark::State& state) { redraw(state, false); }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedrawColdShadows(benchmark::State& state) { redraw(state, true); }
+BENCHMARK(BM_FullRedrawColdShadows)->Unit(benchmark::kMillisecond);
 
 // The peer: paint the surface and copy it out, as presenting any frame of that size does.
 void BM_PeerFillAndCopy(benchmark::State& state)

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CALayer;
 class UIWindow;
 
 // The desktop window (SDL2) that shows one UIWindow: as many points as the window, fitted to the
@@ -29,6 +31,13 @@ public:
 
     // Draws the window's tree as it looks now and shows it.
     void draw(UIWindow& window);
+    // Draws only `areas` (the window's points) again over the last picture and shows them; the
+    // whole window when there is no last picture to draw over.
+    void drawAreas(UIWindow& window, const std::vector<CGRect>& areas);
+    // Draws `layer` again within `area` (the window's points) between kept pictures of what lies
+    // below and above it, made on the first such call after any other drawing; the caller checks
+    // that the layer can be drawn apart (CARenderer::canSplitAt) and that nothing else changed.
+    void drawLayerAgain(UIWindow& window, CALayer& layer, const CGRect& area);
     // Shows the last picture again (the desktop uncovered the window).
     void present();
     // A copy of the pixels shown.
@@ -38,6 +47,10 @@ public:
 
 private:
     struct Native;
+    // Draws into the window's surface; `areas` empty means all of it.
+    void render(UIWindow& window, const std::vector<CGRect>& areas);
+    // Device pixels of the surface covering `area` (points); null when none.
+    CGRect pixelArea(const CGRect& area) const;
     explicit UIWindowHost(std::unique_ptr<Native> native);
 
     std::unique_ptr<Native> m_native;
@@ -45,4 +58,6 @@ private:
     double m_pixelsPerPoint { 1 };
     double m_unitsPerPoint { 1 };
     std::uint64_t m_framesDrawn { 0 };
+    // The surface that holds the last whole picture drawn directly into it.
+    const void* m_drawnSurface { nullptr };
 };

@@ -9,6 +9,8 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -59,6 +61,60 @@ TEST_F(DisplayTest, AnAnimationIsDrawnEveryRefreshUntilItEnds)
     refresh();
     EXPECT_EQ(frames(), rest);
     EXPECT_EQ(window->host()->pixels()->pixelAt(250, 250), (CGImage::Pixel { 0, 0, 255, 255 }));
+}
+
+// A video's frame changes only its layer's contents: the window draws again just there, and the
+// picture must be the one a whole redraw gives (shadows and views above included).
+TEST_F(DisplayTest, AContentsChangeLooksAsAWholeRedrawWould)
+{
+    auto card = add(UIView::make(), { 40, 40, 240, 160 });
+    card->setBackgroundColor(UIColor::white());
+    card->layer()->setCornerRadius(12);
+    card->layer()->setShadowOpacity(0.6);
+    card->layer()->setShadowRadius(5);
+    auto video = add(UIView::make(), { 20, 20, 160, 90 }, card);
+    auto above = add(UIView::make(), { 150, 80, 60, 60 }, card);
+    above->setBackgroundColor(UIColor::make(0, 0.6, 0, 0.5));
+    auto picture = [](double red, double blue) {
+        auto context = CGContext::makeBitmap(160, 90);
+        context->setFillColor(CGColor::makeRGB(red, 0, blue, 1));
+        context->fill({ 0, 0, 160, 90 });
+        return context->bitmap();
+    };
+    // Within `tolerance` of a whole redraw: pictures laid over each other round a little apart.
+    auto expectAsAWhole = [&](const char* step, int tolerance) {
+        auto drawn = window->host()->pixels();
+        window->screenshot();
+        auto whole = window->host()->pixels();
+        ASSERT_EQ(drawn->bytesPerRow() * drawn->height(), whole->bytesPerRow() * whole->height());
+        int worst = 0;
+        for (std::size_t i = 0; i < drawn->bytesPerRow() * drawn->height(); ++i)
+            worst = std::max(worst, std::abs(drawn->data()[i] - whole->data()[i]));
+        EXPECT_LE(worst, tolerance) << step;
+    };
+    video->layer()->setContents(picture(1, 0));
+    refresh();
+    refresh();
+    auto before = frames();
+    video->layer()->setContents(picture(0, 1));
+    refresh();
+    EXPECT_EQ(frames(), before + 1);
+    EXPECT_EQ(window->host()->pixels()->pixelAt(100, 100), (CGImage::Pixel { 0, 0, 255, 255 }));
+    // The card's shadow takes the video's shape: drawn again where it shows.
+    expectAsAWhole("under a shadow shaped by the video", 0);
+    refresh();
+    EXPECT_TRUE(UIWindowDisplay::shared().isIdle());
+
+    // With a shadow of its own shape the card no longer depends on the video, which is drawn
+    // between pictures of what lies below and above it, kept from one frame to the next.
+    card->layer()->setShadowPath(CGPath::roundedRect(card->bounds(), 12));
+    refresh();
+    for (double red : { 1.0, 0.5, 0.0 }) {
+        video->layer()->setContents(picture(red, 1 - red));
+        refresh();
+        EXPECT_NEAR(window->host()->pixels()->pixelAt(60, 100).r, red * 255, 1) << red;
+    }
+    expectAsAWhole("between kept pictures", 1);
 }
 
 TEST_F(DisplayTest, AnimationsAreDrawnAtTheDisplaysRate)
