@@ -36,7 +36,14 @@ std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key)
 
 void CALayer::didChangeValue(const std::string& key, CAValue oldValue)
 {
-    noteChange();
+    // A layer moved within its superlayer draws the same: only the trees above it changed.
+    if (key == "position" || key == "anchorPoint" || key == "zPosition" || key == "transform") {
+        if (m_superlayer)
+            m_superlayer->markChanged();
+        CALayerChanges::note();
+    } else {
+        noteChange();
+    }
     if (CATransaction::disableActions())
         return;
     auto action = actionForKey(key);
