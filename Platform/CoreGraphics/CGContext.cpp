@@ -16,7 +16,11 @@ CGColorRef defaultBlack() { return CGColor::makeGray(0, 1); }
 
 std::shared_ptr<CGContext> CGContext::makeBitmap(std::size_t width, std::size_t height, CGFloat scale)
 {
-    auto image = CGImage::make(width, height);
+    return makeBitmapOver(CGImage::make(width, height), scale);
+}
+
+std::shared_ptr<CGContext> CGContext::makeBitmapOver(CGImageRef image, CGFloat scale)
+{
     if (!image)
         return nullptr;
     std::shared_ptr<CGContext> context(new CGContext);

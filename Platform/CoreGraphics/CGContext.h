@@ -20,6 +20,8 @@ public:
     // A context over a new transparent bitmap of `width` × `height` pixels; user space is scaled by
     // `scale` so that one unit is `scale` pixels. Null for an unacceptable size.
     static std::shared_ptr<CGContext> makeBitmap(std::size_t width, std::size_t height, CGFloat scale = 1);
+    // A context drawing into `image` itself, as it is (the caller owns the picture's sharing).
+    static std::shared_ptr<CGContext> makeBitmapOver(CGImageRef image, CGFloat scale = 1);
     // Draws through `cairo`, which stays the caller's (referenced while this context lives).
     static std::shared_ptr<CGContext> wrap(cairo_t* cairo);
 

@@ -1,5 +1,7 @@
 #include "MetalPerformanceShaders/MPSImageGaussianBlur.h"
 
+#include "MetalPerformanceShaders/MPSSourceRows.h"
+
 #include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
@@ -332,17 +334,9 @@ void MPSImageGaussianBlur::apply(MTLDevice& device, const MTLTexture& source, MT
     // Work is handed out by column tile: a tile is blurred across over the whole height, then
     // summed down, with no rows blurred twice.
     std::size_t tiles = (width + tileWidth - 1) / tileWidth;
-    // Tiles read columns that other tiles write: filtering in place reads from a copy.
-    thread_local std::vector<std::uint8_t> snapshotScratch;
-    auto& snapshot = snapshotScratch;
-    std::size_t rowBytes = 4 * width;
-    bool inPlace = &source == &destination;
-    if (inPlace) {
-        snapshot.resize(rowBytes * height);
-        for (std::size_t y = 0; y < height; ++y)
-            std::memcpy(snapshot.data() + y * rowBytes, source.row(y), rowBytes);
-    }
-    auto sourceRow = [&](std::size_t y) { return inPlace ? snapshot.data() + y * rowBytes : source.row(y); };
+    // Tiles read columns that other tiles write.
+    MPSSourceRows rows(source, destination);
+    auto sourceRow = [&](std::size_t y) { return rows.row(y); };
     device.runParallel(tiles, 1, [&](std::size_t firstTile, std::size_t endTile) {
         TileBlur blur(width, height, w);
         for (std::size_t tile = firstTile; tile < endTile; ++tile)

@@ -1,5 +1,7 @@
 #include "MetalPerformanceShaders/MPSImageLaplacian.h"
 
+#include "MetalPerformanceShaders/MPSSourceRows.h"
+
 #include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
@@ -52,18 +54,7 @@ void MPSImageLaplacian::apply(MTLDevice& device, const MTLTexture& source, MTLTe
     std::size_t width = source.width();
     std::size_t height = source.height();
     // Filtering in place needs the untouched neighbours.
-    thread_local std::vector<std::uint8_t> snapshotScratch;
-    // Bands on pool threads must see this thread's scratch, not their own.
-    auto& snapshot = snapshotScratch;
-    if (&source == &destination) {
-        snapshot.resize(4 * width * height);
-        for (std::size_t y = 0; y < height; ++y)
-            std::memcpy(snapshot.data() + y * 4 * width, source.row(y), 4 * width);
-    }
-    auto sourceRow = [&](long y) -> const std::uint8_t* {
-        std::size_t row = static_cast<std::size_t>(std::clamp<long>(y, 0, static_cast<long>(height) - 1));
-        return &source == &destination ? snapshot.data() + row * 4 * width : source.row(row);
-    };
+    MPSSourceRows rows(source, destination);
     float scaled = m_bias * 255.0f;
     // Beyond ±1024 levels every output saturates anyway; also keeps NaN out of the integer cast.
     auto bias = static_cast<std::int16_t>(scaled > -1024.0f ? (scaled < 1024.0f ? static_cast<int>(std::floor(scaled + 0.5f)) : 1024) : -1024);
@@ -71,8 +62,7 @@ void MPSImageLaplacian::apply(MTLDevice& device, const MTLTexture& source, MTLTe
         for (std::size_t y = begin; y < end; ++y) {
             long row = static_cast<long>(y);
             std::uint8_t* out = destination.row(y);
-            const std::uint8_t* centre = sourceRow(row);
-            laplacianRow(sourceRow(row - 1), centre, sourceRow(row + 1), out, width, bias);
+            laplacianRow(rows.clampedRow(row - 1), rows.clampedRow(row), rows.clampedRow(row + 1), out, width, bias);
         }
     });
 }

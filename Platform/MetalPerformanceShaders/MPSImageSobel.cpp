@@ -1,5 +1,7 @@
 #include "MetalPerformanceShaders/MPSImageSobel.h"
 
+#include "MetalPerformanceShaders/MPSSourceRows.h"
+
 #include "Metal/MTLCloneTargets.h"
 #include "Metal/MTLDevice.h"
 #include "Metal/MTLTexture.h"
@@ -26,16 +28,18 @@ MTL_CPU_CLONES void greyRow(const std::uint8_t* in, float* out, std::size_t widt
 }
 
 // Gradient length at every x of one row, from the grey rows above, at and below it (each padded
-// with one clamped value on either side).
+// with one clamped value on either side). The 3 × 3 operator as its two passes: [1 2 1] down and
+// [−1 0 1] down, then [−1 0 1] and [1 2 1] across.
 MTL_CPU_CLONES void magnitudeRow(const float* above, const float* row,
-    const float* below, float* out, std::size_t width)
+    const float* below, float* smooth, float* slope, float* out, std::size_t width)
 {
+    for (std::size_t x = 0; x < width + 2; ++x) {
+        smooth[x] = above[x] + 2 * row[x] + below[x];
+        slope[x] = below[x] - above[x];
+    }
     for (std::size_t x = 0; x < width; ++x) {
-        std::size_t l = x;
-        std::size_t c = x + 1;
-        std::size_t r = x + 2;
-        float gx = (above[r] + 2 * row[r] + below[r]) - (above[l] + 2 * row[l] + below[l]);
-        float gy = (below[l] + 2 * below[c] + below[r]) - (above[l] + 2 * above[c] + above[r]);
+        float gx = smooth[x + 2] - smooth[x];
+        float gy = slope[x] + 2 * slope[x + 1] + slope[x + 2];
         out[x] = std::sqrt(gx * gx + gy * gy);
     }
 }
@@ -57,6 +61,8 @@ void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTextur
 {
     std::size_t width = source.width();
     std::size_t height = source.height();
+    if (width == 0 || height == 0)
+        return;
     std::size_t stride = width + 2;
     // Byte order decides which weight meets which byte.
     bool bgra = source.pixelFormat() == MTLPixelFormatBGRA8Unorm;
@@ -64,28 +70,29 @@ void MPSImageSobel::apply(MTLDevice& device, const MTLTexture& source, MTLTextur
     float w1 = m_colorTransform[1];
     float w2 = bgra ? m_colorTransform[0] : m_colorTransform[2];
 
-    // The grey image, one clamped column on either side; also what makes filtering in place safe.
-    thread_local std::vector<float> greyScratch;
-    // Bands on pool threads must see this thread's scratch, not their own.
-    auto& grey = greyScratch;
-    grey.resize(stride * height);
-    device.runParallel(height, 16, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t y = begin; y < end; ++y) {
-            float* row = grey.data() + y * stride;
-            greyRow(source.row(y), row + 1, width, w0, w1, w2);
+    // Bands write rows that their neighbours read.
+    MPSSourceRows rows(source, destination);
+    // Each band keeps the grey of three rows, one clamped column on either side, turning each
+    // source row grey once; only the two rows around a band's edges are turned grey twice.
+    device.runParallel(height, 32, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> scratch(6 * stride);
+        float* grey[3] = { scratch.data(), scratch.data() + stride, scratch.data() + 2 * stride };
+        float* smooth = scratch.data() + 3 * stride;
+        float* slope = scratch.data() + 4 * stride;
+        float* magnitude = scratch.data() + 5 * stride;
+        auto makeGrey = [&](float* row, long y) {
+            greyRow(rows.clampedRow(y), row + 1, width, w0, w1, w2);
             row[0] = row[1];
             row[width + 1] = row[width];
-        }
-    });
-    device.runParallel(height, 8, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> magnitude(width);
+        };
+        auto first = static_cast<long>(begin);
+        makeGrey(grey[0], first - 1);
+        makeGrey(grey[1], first);
         for (std::size_t y = begin; y < end; ++y) {
-            auto greyRowAt = [&](long at) {
-                return grey.data() + std::clamp<long>(at, 0, static_cast<long>(height) - 1) * stride;
-            };
-            long row = static_cast<long>(y);
-            magnitudeRow(greyRowAt(row - 1), greyRowAt(row), greyRowAt(row + 1), magnitude.data(), width);
-            writeGrey(magnitude.data(), destination.row(y), width);
+            makeGrey(grey[2], static_cast<long>(y) + 1);
+            magnitudeRow(grey[0], grey[1], grey[2], smooth, slope, magnitude, width);
+            writeGrey(magnitude, destination.row(y), width);
+            std::rotate(grey, grey + 1, grey + 3);
         }
     });
 }

@@ -1,7 +1,18 @@
 #include "QuartzCore/CALayer.h"
 
+#include "Foundation/NSThread.h"
+
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t mostDirtyRects = 8;
+
+}
 
 CALayer::CALayer(const CALayer& other)
     : std::enable_shared_from_this<CALayer>()
@@ -80,12 +91,16 @@ void CALayer::setContents(CGImageRef image)
     bool sameSize = image && m_contents && image->width() == m_contents->width() && image->height() == m_contents->height();
     m_contents = std::move(image);
     m_contentsFromDisplay = false;
-    markChanged();
-    auto self = weak_from_this().lock();
-    if (sameSize && self)
-        CALayerChanges::noteContents(self);
-    else
-        CALayerChanges::note();
+    // A picture of the same size fitted into the bounds (a video's next frame) changes only where
+    // the layer shows; areas are recorded on the main thread alone.
+    bool withinBounds = m_masksToBounds || m_contentsGravity == CALayerContentsGravity::Resize
+        || m_contentsGravity == CALayerContentsGravity::ResizeAspect;
+    if (sameSize && withinBounds && NSThread::isMainThread()) {
+        markChanged();
+        noteChangedArea(m_bounds);
+        return;
+    }
+    noteChange();
 }
 
 void CALayer::setContentsScale(CGFloat scale)
@@ -130,11 +145,154 @@ void CALayer::displayIfNeeded()
         display();
 }
 
+CGImage* CALayer::drawnContentsForUpdate()
+{
+    if (!m_contentsFromDisplay || !m_contents || m_drawnBounds != m_bounds)
+        return nullptr;
+    auto width = static_cast<std::size_t>(std::ceil(m_bounds.width() * m_contentsScale));
+    auto height = static_cast<std::size_t>(std::ceil(m_bounds.height() * m_contentsScale));
+    if (m_contents->width() != width || m_contents->height() != height)
+        return nullptr;
+    // A picture someone else holds (a presentation copy, a caller) stays as they saw it.
+    if (m_contents.use_count() > 1)
+        m_contents = std::make_shared<CGImage>(*m_contents);
+    return m_contents.get();
+}
+
+void CALayer::noteChangedArea(const CGRect& rect) const
+{
+    CGRect area = rect;
+    for (const CALayer* level = this;; level = level->m_superlayer) {
+        bool shadow = level->m_shadowOpacity > 0 && level->m_shadowColor && level->m_shadowColor->alpha() > 0;
+        if (shadow && !level->m_shadowPath) {
+            // The blur reaches three standard deviations, plus the rounding of its pixels.
+            CGFloat spread = 3 * level->m_shadowRadius + 2;
+            area = area.unionWith(area.offsetBy(level->m_shadowOffset.width, level->m_shadowOffset.height).insetBy(-spread, -spread));
+        }
+        if (!level->m_superlayer)
+            break;
+        area = level->transformToSuperlayer().apply(area);
+    }
+    CALayerChanges::noteArea(area);
+}
+
+void CALayer::setNeedsDisplayInRect(const CGRect& rect)
+{
+    CGRect area = rect.standardized().intersection(m_bounds);
+    if (area.isEmpty())
+        return;
+    m_needsDisplay = true;
+    // Shadows shaped by this picture are made again.
+    markChanged();
+    noteChangedArea(area);
+    if (m_needsFullDisplay)
+        return;
+    for (auto& dirty : m_dirtyRects) {
+        if (dirty.intersects(area)) {
+            dirty = dirty.unionWith(area);
+            return;
+        }
+    }
+    if (m_dirtyRects.size() < mostDirtyRects) {
+        m_dirtyRects.push_back(area);
+        return;
+    }
+    for (const auto& dirty : m_dirtyRects)
+        area = area.unionWith(dirty);
+    m_dirtyRects = { area };
+}
+
+bool CALayer::moveDrawnContents(const CGRect& area, CGFloat dy)
+{
+    CGRect moved = area.standardized().intersection(m_bounds);
+    if (moved.isEmpty() || dy == 0)
+        return true;
+    if (m_needsDisplay && m_needsFullDisplay)
+        return true;
+    CGFloat pixels = dy * m_contentsScale;
+    CGImage* image = drawnContentsForUpdate();
+    if (!image || std::abs(pixels - std::round(pixels)) > 1e-6) {
+        setNeedsDisplayInRect(moved);
+        return false;
+    }
+    // Whole device rows: the area's edges rounded inwards, so that no pixel outside it changes.
+    auto shift = static_cast<std::ptrdiff_t>(std::lround(pixels));
+    auto rows = static_cast<std::ptrdiff_t>(image->height());
+    auto top = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil((moved.minY() - m_bounds.minY()) * m_contentsScale - 1e-6)), 0, rows);
+    auto bottom = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor((moved.maxY() - m_bounds.minY()) * m_contentsScale + 1e-6)), top, rows);
+    auto left = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil((moved.minX() - m_bounds.minX()) * m_contentsScale - 1e-6)), 0, static_cast<std::ptrdiff_t>(image->width()));
+    auto right = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor((moved.maxX() - m_bounds.minX()) * m_contentsScale + 1e-6)), left, static_cast<std::ptrdiff_t>(image->width()));
+    std::size_t bytes = static_cast<std::size_t>(right - left) * 4;
+    auto copyRow = [&](std::ptrdiff_t from) {
+        std::ptrdiff_t to = from + shift;
+        if (to >= top && to < bottom)
+            std::memmove(image->row(static_cast<std::size_t>(to)) + left * 4, image->row(static_cast<std::size_t>(from)) + left * 4, bytes);
+    };
+    if (shift > 0) {
+        for (std::ptrdiff_t y = bottom - 1; y >= top; --y)
+            copyRow(y);
+    } else {
+        for (std::ptrdiff_t y = top; y < bottom; ++y)
+            copyRow(y);
+    }
+    // Pixels still waiting for display moved with the rest; the rows left behind, and rows the
+    // area only partly covers, need drawing.
+    auto pending = m_dirtyRects;
+    for (const auto& dirty : pending)
+        setNeedsDisplayInRect(dirty.offsetBy(0, dy));
+    CGRect leftBehind = dy > 0 ? CGRect { moved.minX(), moved.minY(), moved.width(), std::min(dy, moved.height()) }
+                               : CGRect { moved.minX(), std::max(moved.minY(), moved.maxY() + dy), moved.width(), std::min(-dy, moved.height()) };
+    setNeedsDisplayInRect(leftBehind);
+    markChanged();
+    CGFloat pixel = 1 / m_contentsScale;
+    auto onPixelEdge = [&](CGFloat value, CGFloat origin) {
+        CGFloat at = (value - origin) * m_contentsScale;
+        return std::abs(at - std::round(at)) < 1e-6;
+    };
+    if (!onPixelEdge(moved.minY(), m_bounds.minY()))
+        setNeedsDisplayInRect({ moved.minX(), moved.minY(), moved.width(), pixel });
+    if (!onPixelEdge(moved.maxY(), m_bounds.minY()))
+        setNeedsDisplayInRect({ moved.minX(), moved.maxY() - pixel, moved.width(), pixel });
+    if (!onPixelEdge(moved.minX(), m_bounds.minX()))
+        setNeedsDisplayInRect({ moved.minX(), moved.minY(), pixel, moved.height() });
+    if (!onPixelEdge(moved.maxX(), m_bounds.minX()))
+        setNeedsDisplayInRect({ moved.maxX() - pixel, moved.minY(), pixel, moved.height() });
+    noteChangedArea(moved);
+    return true;
+}
+
 void CALayer::display()
 {
+    bool full = m_needsFullDisplay || m_dirtyRects.empty();
+    auto dirtyRects = std::move(m_dirtyRects);
+    m_dirtyRects.clear();
     m_needsDisplay = false;
+    m_needsFullDisplay = false;
     if (!m_delegate)
         return;
+    if (!full && drawnContentsForUpdate()) {
+        auto context = CGContext::makeBitmapOver(m_contents, m_contentsScale);
+        context->translateBy(-m_bounds.origin.x, -m_bounds.origin.y);
+        // Whole device pixels, so that no pixel at an edge is blended over its old self.
+        cairo_t* cr = context->cairo();
+        for (const auto& dirty : dirtyRects) {
+            double x0 = dirty.minX(), y0 = dirty.minY(), x1 = dirty.maxX(), y1 = dirty.maxY();
+            cairo_user_to_device(cr, &x0, &y0);
+            cairo_user_to_device(cr, &x1, &y1);
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+            cairo_restore(cr);
+        }
+        cairo_clip(cr);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        drawInContext(*context);
+        context->bitmap();
+        return;
+    }
     auto width = static_cast<std::size_t>(std::ceil(m_bounds.width() * m_contentsScale));
     auto height = static_cast<std::size_t>(std::ceil(m_bounds.height() * m_contentsScale));
     auto context = CGContext::makeBitmap(width, height, m_contentsScale);
@@ -156,6 +314,7 @@ void CALayer::display()
         m_contentsFromDisplay = drewSomething;
         markChanged();
     }
+    m_drawnBounds = m_bounds;
 }
 
 void CALayer::drawInContext(CGContext& context)

@@ -123,8 +123,17 @@ public:
     void setNeedsDisplay()
     {
         m_needsDisplay = true;
+        m_needsFullDisplay = true;
         noteChange();
     }
+    // Only `rect` (bounds coordinates) looks different: the next display redraws that part of
+    // the picture in place, clipped to it, and the screen may recomposite just that area.
+    void setNeedsDisplayInRect(const CGRect& rect);
+    // Moves the drawn pixels of `area` (bounds coordinates) down by `dy` points (up when
+    // negative), as a scroll of part of the picture; the part of `area` they leave needs display.
+    // False when the picture cannot be moved as it is (not drawn yet, its bounds changed, `dy` not
+    // whole pixels): the caller then asks for display of the whole area.
+    bool moveDrawnContents(const CGRect& area, CGFloat dy);
     bool needsDisplay() const { return m_needsDisplay; }
     void displayIfNeeded();
     virtual void display();
@@ -227,6 +236,11 @@ private:
         for (CALayer* layer = this; layer; layer = layer->m_superlayer)
             ++layer->m_treeGeneration;
     }
+    // The drawn contents, unshared, when they can be updated in place; null otherwise.
+    CGImage* drawnContentsForUpdate();
+    // Notes where a change of `rect` (bounds coordinates) of this layer's drawing can show on
+    // screen: spread by the shadows that take their shape from it.
+    void noteChangedArea(const CGRect& rect) const;
 
     CGRect m_bounds;
     CGPoint m_position;
@@ -251,6 +265,11 @@ private:
     CGFloat m_contentsScale { 1 };
     std::string m_name;
     bool m_needsDisplay { false };
+    bool m_needsFullDisplay { false };
+    // Pending partial display, in bounds coordinates: a few rectangles (more merge into one).
+    std::vector<CGRect> m_dirtyRects;
+    // The bounds the drawn contents show.
+    CGRect m_drawnBounds { CGRect::null() };
     bool m_hasBeenRendered { false };
     bool m_contentsFromDisplay { false };
     std::uint64_t m_treeGeneration { 0 };

@@ -1,14 +1,17 @@
 #include "QuartzCore/CALayerChanges.h"
 
-#include <algorithm>
+#include "Foundation/NSThread.h"
+
 #include <atomic>
 #include <mutex>
-#include <utility>
 
 namespace {
 
 std::atomic<std::uint64_t> changeCount { 0 };
 std::atomic<bool> acknowledged { true };
+// Since the screen last took them: the areas noted, and whether any other change came.
+CGRect area = CGRect::null();
+std::atomic<bool> wholeChanged { true };
 
 std::mutex& handlerMutex()
 {
@@ -22,20 +25,23 @@ std::function<void()>& handler()
     return current;
 }
 
-std::mutex& contentsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
 }
 
-std::vector<std::weak_ptr<CALayer>>& contentsChanges()
+namespace CALayerChanges {
+
+void note()
 {
-    static std::vector<std::weak_ptr<CALayer>> layers;
-    return layers;
+    wholeChanged = true;
+    noteArea(CGRect::null());
 }
 
-void callHandlerOnce()
+void noteArea(const CGRect& rect)
 {
+    if (!rect.isNull()) {
+        NSThread::assertMainThread();
+        area = area.unionWith(rect);
+    }
+    changeCount.fetch_add(1, std::memory_order_relaxed);
     if (!acknowledged.exchange(false))
         return;
     std::function<void()> call;
@@ -47,47 +53,24 @@ void callHandlerOnce()
         call();
 }
 
-}
-
-namespace CALayerChanges {
-
-void note()
-{
-    changeCount.fetch_add(1, std::memory_order_relaxed);
-    callHandlerOnce();
-}
-
-void noteContents(const std::shared_ptr<CALayer>& layer)
-{
-    {
-        std::lock_guard lock(contentsMutex());
-        auto& layers = contentsChanges();
-        bool known = std::any_of(layers.begin(), layers.end(), [&](const auto& noted) { return noted.lock() == layer; });
-        if (!known)
-            layers.push_back(layer);
-    }
-    callHandlerOnce();
-}
-
-std::vector<std::weak_ptr<CALayer>> takeContentsChanges()
-{
-    std::lock_guard lock(contentsMutex());
-    return std::exchange(contentsChanges(), {});
-}
-
 void setHandler(std::function<void()> newHandler)
 {
     std::lock_guard lock(handlerMutex());
     handler() = std::move(newHandler);
 }
 
-bool hasContentsChanges()
-{
-    std::lock_guard lock(contentsMutex());
-    return !contentsChanges().empty();
-}
-
 void acknowledge() { acknowledged = true; }
+
+std::optional<CGRect> takeChangedArea()
+{
+    NSThread::assertMainThread();
+    bool whole = wholeChanged.exchange(false);
+    CGRect taken = area;
+    area = CGRect::null();
+    if (whole)
+        return std::nullopt;
+    return taken;
+}
 
 std::uint64_t generation() { return changeCount.load(std::memory_order_relaxed); }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "CoreGraphics/CGGeometry.h"
+
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
-
-class CALayer;
+#include <optional>
 
 // Whoever puts layers on screen learns here that something may look different: every change of
 // a layer (a property, the tree, its drawing, its animations) is noted, and the first note after
@@ -14,12 +13,12 @@ class CALayer;
 namespace CALayerChanges {
 
 void note();
-// Only the layer's contents changed, for a picture of the same size: a screen that drew every
-// other change may draw again just where the layer shows. Not counted in generation().
-void noteContents(const std::shared_ptr<CALayer>& layer);
-// The layers given to noteContents since the last call (each once, in order).
-std::vector<std::weak_ptr<CALayer>> takeContentsChanges();
-bool hasContentsChanges();
+// Only the drawing within `rect` (the root layer's coordinates) of a layer changed: a screen that
+// heard nothing else since its last picture may redraw just that area.
+void noteArea(const CGRect& rect);
+// The area that changed since the last call; nullopt when anything else changed (the whole
+// picture may differ). A screen takes it just before it draws. Main thread.
+std::optional<CGRect> takeChangedArea();
 // The handler runs on the thread that changed a layer (the main thread) and should only schedule
 // a frame. One handler at a time; an empty one removes it.
 void setHandler(std::function<void()> handler);

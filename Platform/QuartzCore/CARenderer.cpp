@@ -15,37 +15,12 @@ namespace {
 // resolution.
 constexpr double wideBlurSigma = 4;
 
-using Part = CARenderer::Part;
-
 struct Pass {
     CARenderer::Values values;
     double time;
-    Part part = Part::All;
-    // The layer a part is split at, and how far the walk has come: before it, in it, past it.
-    const CALayer* split = nullptr;
-    enum class Progress { Before, Inside, After };
-    mutable Progress progress = Progress::Before;
-
-    // Whether what the walk meets now is drawn in this part.
-    bool draws() const
-    {
-        switch (part) {
-        case Part::All: return true;
-        case Part::Below: return progress == Progress::Before;
-        case Part::Layer: return progress == Progress::Inside;
-        case Part::Above: return progress == Progress::After;
-        }
-        return true;
-    }
-    // Nothing more of this part is to come.
-    bool done() const
-    {
-        return (part == Part::Below && progress != Progress::Before) || (part == Part::Layer && progress == Progress::After);
-    }
 };
 
 void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry);
-void drawLayer(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry);
 
 // The layer as it should look in this pass; `holder` keeps a presentation copy alive.
 const CALayer& shownLayer(CALayer& layer, const Pass& pass, std::shared_ptr<CALayer>& holder)
@@ -108,8 +83,7 @@ CGRect contentsRect(const CALayer& shown, const CGImage& image)
 void drawBody(CALayer& layer, const CALayer& shown, CGContext& context, const Pass& pass)
 {
     bool rounded = shown.cornerRadius() > 0;
-    bool draws = pass.draws();
-    if (draws && shown.backgroundColor() && shown.backgroundColor()->alpha() > 0) {
+    if (shown.backgroundColor() && shown.backgroundColor()->alpha() > 0) {
         context.beginPath();
         context.addPath(outline(shown));
         context.setFillColor(shown.backgroundColor());
@@ -121,16 +95,14 @@ void drawBody(CALayer& layer, const CALayer& shown, CGContext& context, const Pa
         context.addPath(rounded ? outline(shown) : CGPath::rect(shown.bounds()));
         context.clip();
     }
-    if (draws && shown.contents())
+    if (shown.contents())
         context.draw(*shown.contents(), contentsRect(shown, *shown.contents()));
-    if (draws)
-        const_cast<CALayer&>(shown).drawOwnContent(context);
+    const_cast<CALayer&>(shown).drawOwnContent(context);
     for (CALayer* sublayer : layer.sublayersInDrawingOrder())
         drawTree(*sublayer, context, pass, true);
     context.restoreGState();
 
-    // The border lies above the sublayers: in a split, it may belong to the part above.
-    if (pass.draws() && shown.borderWidth() > 0 && shown.borderColor() && shown.borderColor()->alpha() > 0) {
+    if (shown.borderWidth() > 0 && shown.borderColor() && shown.borderColor()->alpha() > 0) {
         CGFloat w = shown.borderWidth();
         CGRect inner = shown.bounds().standardized().insetBy(w / 2, w / 2);
         if (!inner.isNull()) {
@@ -191,7 +163,7 @@ cairo_surface_t* blurredMask(CALayer& layer, const CALayer& shown, const CGAffin
             maskContext->setFillColor(CGColor::makeGray(0, 1));
             maskContext->fillPath();
         } else {
-            drawBody(layer, shown, *maskContext, Pass { pass.values, pass.time });
+            drawBody(layer, shown, *maskContext, pass);
         }
     }
     cairo_surface_flush(mask);
@@ -276,6 +248,16 @@ struct CAShadowMask {
 
 namespace {
 
+// Whether the context draws less than its whole surface (a redraw of a changed area).
+bool isPartial(CGContext& context, const CGRect& clip)
+{
+    cairo_surface_t* target = cairo_get_target(context.cairo());
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    CGRect surface { 0, 0, static_cast<CGFloat>(cairo_image_surface_get_width(target)), static_cast<CGFloat>(cairo_image_surface_get_height(target)) };
+    return clip.intersection(surface) != surface;
+}
+
 // Kept masks over all layers stay under this; past it, shadows are blurred for each frame.
 constexpr std::size_t shadowMaskBudget = 64u << 20;
 // A mask larger than this is not kept: only its visible part is computed, each frame.
@@ -303,14 +285,21 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     CGRect whole = local.apply(source).integral().insetBy(-pad, -pad);
     bool keepable = !layer.hasAnimations() && (shown.shadowPath() || !subtreeAnimates(layer)) && !whole.isNull()
         && std::isfinite(whole.width()) && std::isfinite(whole.height()) && whole.width() * whole.height() <= largestKeptMask;
+    CGRect clip = deviceClip(context);
+    CAShadowMask::Key wanted { ctm.a, ctm.b, ctm.c, ctm.d, local.tx, local.ty, sigma, layer.treeGeneration() };
     if (keepable) {
-        CAShadowMask::Key wanted { ctm.a, ctm.b, ctm.c, ctm.d, local.tx, local.ty, sigma, layer.treeGeneration() };
         const auto& kept = layer.shadowMask();
         if (kept && kept->key == wanted) {
             paintMask(shown, context, kept->surface, kept->x + shiftX + offset.width, kept->y + shiftY + offset.height);
             return;
         }
         layer.setShadowMask(nullptr);
+        // A redraw of a small area (a key typed under a shadowed card) blurs only what it shows,
+        // as every such redraw would while the tree keeps changing; the next whole redraw keeps it.
+        CGRect painted = whole.offsetBy(shiftX + offset.width, shiftY + offset.height);
+        keepable = !isPartial(context, clip) || clip.intersection(painted) == painted;
+    }
+    if (keepable) {
         cairo_surface_t* mask = blurredMask(layer, shown, local, whole, sigma, pass);
         paintMask(shown, context, mask, whole.minX() + shiftX + offset.width, whole.minY() + shiftY + offset.height);
         auto bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(mask)) * static_cast<std::size_t>(whole.height());
@@ -325,8 +314,16 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
     }
 
     // Only the part that can reach the visible area is worth computing.
-    CGRect visible = deviceClip(context).offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
-    CGRect device = ctm.apply(source).integral().insetBy(-pad, -pad).intersection(visible).integral();
+    CGRect visible = clip.offsetBy(-offset.width, -offset.height).insetBy(-pad, -pad);
+    CGRect full = ctm.apply(source).integral().insetBy(-pad, -pad);
+    CGRect device = full.intersection(visible).integral();
+    // Cut at an even distance from the whole shadow's corner, so that the half-resolution grid
+    // stays where it is and a redraw of part of the screen matches a redraw of all of it.
+    if (!device.isNull()) {
+        CGFloat x = full.minX() + 2 * std::floor((device.minX() - full.minX()) / 2);
+        CGFloat y = full.minY() + 2 * std::floor((device.minY() - full.minY()) / 2);
+        device = CGRect { x, y, device.maxX() - x, device.maxY() - y };
+    }
     if (device.isNull() || device.isEmpty() || !CGImage::isAcceptableSize(static_cast<std::size_t>(device.width()), static_cast<std::size_t>(device.height())))
         return;
     cairo_surface_t* mask = blurredMask(layer, shown, ctm, device, sigma, pass);
@@ -335,22 +332,6 @@ void drawShadow(CALayer& layer, const CALayer& shown, CGContext& context, const 
 }
 
 void drawTree(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
-{
-    if (pass.done())
-        return;
-    bool isSplit = &layer == pass.split;
-    if (isSplit && pass.part != Part::Layer) {
-        pass.progress = pass.part == Part::Below ? Pass::Progress::Inside : Pass::Progress::After;
-        return;
-    }
-    if (isSplit)
-        pass.progress = Pass::Progress::Inside;
-    drawLayer(layer, context, pass, ownGeometry);
-    if (isSplit)
-        pass.progress = Pass::Progress::After;
-}
-
-void drawLayer(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeometry)
 {
     layer.displayIfNeeded();
     layer.setHasBeenRendered();
@@ -365,7 +346,7 @@ void drawLayer(CALayer& layer, CGContext& context, const Pass& pass, bool ownGeo
     if (grouped)
         cairo_push_group(context.cairo());
     bool hasShadow = shown.shadowOpacity() > 0 && shown.shadowColor() && shown.shadowColor()->alpha() > 0;
-    if (hasShadow && pass.draws())
+    if (hasShadow)
         drawShadow(layer, shown, context, pass);
     else if (layer.shadowMask())
         layer.setShadowMask(nullptr);
@@ -389,49 +370,6 @@ void renderContent(CALayer& layer, CGContext& context, Values values, double tim
     context.translateBy(-layer.bounds().origin.x, -layer.bounds().origin.y);
     drawTree(layer, context, { values, time }, false);
     context.restoreGState();
-}
-
-void renderContentPart(CALayer& root, CGContext& context, double time, const CALayer& split, Part part)
-{
-    context.saveGState();
-    context.translateBy(-root.bounds().origin.x, -root.bounds().origin.y);
-    drawTree(root, context, { Values::Presentation, time, part, &split }, false);
-    context.restoreGState();
-}
-
-bool canSplitAt(const CALayer& layer, const CALayer& root)
-{
-    if (&layer == &root)
-        return false;
-    for (const CALayer* ancestor = layer.superlayer(); ancestor; ancestor = ancestor->superlayer()) {
-        bool shapedShadow = ancestor->shadowOpacity() > 0 && !ancestor->shadowPath();
-        if (ancestor->opacity() < 1 || shapedShadow || ancestor->hasAnimations())
-            return false;
-        if (ancestor == &root)
-            return !layer.hasAnimations();
-    }
-    return false;
-}
-
-CGRect contentsChangeArea(const CALayer& layer, const CALayer& root)
-{
-    CGRect area = layer.bounds().standardized();
-    if (layer.contents())
-        area = area.unionWith(contentsRect(layer, *layer.contents()));
-    for (const CALayer* level = &layer;; level = level->superlayer()) {
-        bool shadow = level->shadowOpacity() > 0 && level->shadowColor() && level->shadowColor()->alpha() > 0;
-        if (shadow && !level->shadowPath()) {
-            // The blur reaches three standard deviations, plus the rounding of its pixels.
-            CGFloat spread = 3 * level->shadowRadius() + 2;
-            CGSize offset = level->shadowOffset();
-            area = area.unionWith(area.offsetBy(offset.width, offset.height).insetBy(-spread, -spread));
-        }
-        if (level == &root)
-            return area.offsetBy(-root.bounds().origin.x, -root.bounds().origin.y);
-        if (!level->superlayer())
-            return CGRect::null();
-        area = level->transformToSuperlayer().apply(area);
-    }
 }
 
 CGImageRef renderImage(CALayer& layer, CGFloat scale, Values values)

@@ -60,10 +60,11 @@ double LayoutEngine::toPixels(double value)
 
 LayoutEngine& LayoutEngine::shared()
 {
-    static std::shared_ptr<LayoutEngine> engine = std::make_shared<LayoutEngine>();
-    if (UIView::layoutEngine() != engine.get())
-        UIView::setLayoutEngine(engine);
-    return *engine;
+    // Never destroyed, like the views' hold on it: views that outlive main still call it as they go.
+    static auto* engine = new std::shared_ptr<LayoutEngine>(std::make_shared<LayoutEngine>());
+    if (UIView::layoutEngine() != engine->get())
+        UIView::setLayoutEngine(*engine);
+    return **engine;
 }
 
 LayoutItemRecord& LayoutEngine::record(LayoutItem& item)

@@ -6,8 +6,8 @@
 #include "UIKit/Application/UIInputRouter.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Events/UIEvent.h"
+#include "UIKit/Events/UIKey.h"
 
-#include <cassert>
 #include <cctype>
 
 namespace {
@@ -55,7 +55,7 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const
 
 void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     std::erase_if(m_windows, [&](const auto& weak) { return weak.expired() || weak.lock() == window; });
     m_windows.push_back(window);
 }
@@ -75,7 +75,7 @@ void UIApplication::windowDidBecomeHidden(const UIWindow* window)
 
 void UIApplication::sendEvent(UIEvent& event)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto keep = shared_from_this();
     std::shared_ptr<UIWindow> window;
     if (event.type() == UIEventType::Touches) {
@@ -98,7 +98,7 @@ void UIApplication::sendEvent(UIEvent& event)
 
 void UIApplication::run()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_running)
         return;
     m_running = true;
@@ -118,6 +118,15 @@ void UIApplication::terminate()
     if (m_delegate)
         m_delegate->applicationWillTerminate(*this);
     NSRunLoop::main()->stop();
+}
+
+std::vector<std::shared_ptr<UIKeyCommand>> UIApplication::keyCommands() const
+{
+    std::weak_ptr<UIApplication> weakSelf = std::static_pointer_cast<UIApplication>(const_cast<UIApplication*>(this)->shared_from_this());
+    return { UIKeyCommand::make("q", UIKeyModifierControl, [weakSelf](UIKeyCommand&) {
+        if (auto strong = weakSelf.lock())
+            strong->terminate();
+    }) };
 }
 
 UIApplication::URLOpener UIApplication::opener() const

@@ -52,6 +52,8 @@ public:
     void run();
     // Ends the main run loop after its turn; applicationWillTerminate is sent first.
     void terminate();
+    // The end of every screen's responder chain: Ctrl+Q quits, as desktop programs do.
+    std::vector<std::shared_ptr<UIKeyCommand>> keyCommands() const override;
 
     bool canOpenURL(const NSURL& url) const;
     // `completion` (optional) learns whether the address was handed to the opener.

@@ -2,7 +2,6 @@
 
 #include "Foundation/NSThread.h"
 
-#include <cassert>
 
 namespace {
 
@@ -26,7 +25,7 @@ std::optional<UIPasteboard::SystemClipboard>& UIPasteboard::systemClipboard()
 
 void UIPasteboard::setSystemClipboard(std::optional<SystemClipboard> clipboard)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     systemClipboard() = std::move(clipboard);
 }
 

@@ -8,14 +8,17 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewAnimation.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 namespace {
 
+// Never destroyed: views held by other process-wide objects are released after main and still reach it.
 std::shared_ptr<UIViewLayoutEngine>& engine()
 {
-    static std::shared_ptr<UIViewLayoutEngine> current;
-    return current;
+    static auto* current = new std::shared_ptr<UIViewLayoutEngine>;
+    return *current;
 }
 
 CALayerContentsGravity gravityOf(UIViewContentMode mode)
@@ -203,12 +206,17 @@ void UIView::invalidateIntrinsicContentSize()
 
 void UIView::setNeedsDisplay() { m_layer->setNeedsDisplay(); }
 
+void UIView::setNeedsDisplayInRect(const CGRect& rect) { m_layer->setNeedsDisplayInRect(rect); }
+
 void UIView::draw(const CGRect&) { }
 
 void UIView::drawLayer(CALayer&, CGContext& context)
 {
     UIGraphicsPushContext(CGContext::wrap(context.cairo()));
-    draw(bounds());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
+    CGRect dirty = bounds().intersection({ x0, y0, x1 - x0, y1 - y0 });
+    draw(dirty.isNull() ? bounds() : dirty);
     UIGraphicsPopContext();
 }
 

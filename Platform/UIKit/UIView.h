@@ -152,8 +152,10 @@ public:
     static UIViewLayoutEngine* layoutEngine();
 
     // Drawing: draw() runs before the next render after setNeedsDisplay (and once at first), with
-    // the current graphics context set to the view's bounds.
+    // the current graphics context set to the view's bounds. After setNeedsDisplayInRect alone,
+    // draw() gets that part (the context clipped to it) and the rest of the picture stays.
     void setNeedsDisplay();
+    void setNeedsDisplayInRect(const CGRect& rect);
     virtual void draw(const CGRect& rect);
 
     // Touches: the deepest visible, interactive view under a point in this view's coordinates:

@@ -2,6 +2,9 @@
 
 #include "QuillhammerComponents/EditView/EditViewProperty.h"
 
+class UILabel;
+class UITextView;
+
 namespace quillhammer {
 
 // Background colour by default; the label, text view and image view variants replace the closures.
@@ -48,8 +51,8 @@ public:
     BrightnessViewProperty();
 };
 
-// Labels: the font's face at the label's size, the size over 8…35 points, and the kern and stroke
-// width attributes taken as they are.
+// Labels: the font's face at the label's size and the size over 8…35 points; text views: the
+// same, with the size mapped onto its range.
 class FontLabelProperty : public TypedEditViewProperty {
 public:
     FontLabelProperty();
@@ -62,17 +65,6 @@ public:
     static constexpr CGFloat max = 35;
 };
 
-class LetterSpacingLabelProperty : public TypedEditViewProperty {
-public:
-    LetterSpacingLabelProperty();
-};
-
-class FontStrokeLabelProperty : public TypedEditViewProperty {
-public:
-    FontStrokeLabelProperty();
-};
-
-// Text views: the same, with the size, kern and stroke width mapped onto their ranges.
 class FontTextViewProperty : public TypedEditViewProperty {
 public:
     FontTextViewProperty();
@@ -85,18 +77,22 @@ public:
     static constexpr CGFloat max = 48;
 };
 
-class LetterSpacingTextViewProperty : public TypedEditViewProperty {
+enum class TextAttribute { kern, strokeWidth };
+
+// A number attribute of the text of a `View` (a label or a text view), read at the text's start and
+// written over the whole text, with the slider's 0…1 mapped onto [Min, Max]; 0 for another view.
+template<typename View, TextAttribute Attribute, int Min, int Max>
+class TextAttributeProperty : public TypedEditViewProperty {
 public:
-    LetterSpacingTextViewProperty();
-    static constexpr CGFloat min = 0;
-    static constexpr CGFloat max = 20;
+    TextAttributeProperty();
+    static constexpr CGFloat min = Min;
+    static constexpr CGFloat max = Max;
 };
 
-class FontStrokeTextViewProperty : public TypedEditViewProperty {
-public:
-    FontStrokeTextViewProperty();
-    static constexpr CGFloat min = 0;
-    static constexpr CGFloat max = 10;
-};
+// Labels take the kern and stroke width as they are; text views map them onto their ranges.
+using LetterSpacingLabelProperty = TextAttributeProperty<UILabel, TextAttribute::kern, 0, 1>;
+using FontStrokeLabelProperty = TextAttributeProperty<UILabel, TextAttribute::strokeWidth, 0, 1>;
+using LetterSpacingTextViewProperty = TextAttributeProperty<UITextView, TextAttribute::kern, 0, 20>;
+using FontStrokeTextViewProperty = TextAttributeProperty<UITextView, TextAttribute::strokeWidth, 0, 10>;
 
 }

@@ -47,25 +47,10 @@ UIFontRef fontOf(const UITextView& textView)
     return textView.font() ? textView.font() : UIFont::systemFontOfSize(systemFontSize);
 }
 
-template<typename View>
-NumberSetter attributeSetter(const std::string& key, Range range)
+const std::string& keyOf(TextAttribute attribute)
 {
-    return [key, range](UIView& view, CGFloat fraction) {
-        if (auto* typed = dynamic_cast<View*>(&view))
-            setAttribute(*typed, key, range.value(fraction));
-    };
+    return attribute == TextAttribute::kern ? NSAttributedStringKey::kern : NSAttributedStringKey::strokeWidth;
 }
-
-template<typename View>
-NumberGetter attributeGetter(const std::string& key, Range range)
-{
-    return [key, range](UIView& view) -> CGFloat {
-        auto* typed = dynamic_cast<View*>(&view);
-        return typed ? range.fraction(attributeAtStart(typed->attributedText(), key)) : 0;
-    };
-}
-
-constexpr Range unit { 0, 1 };
 
 }
 
@@ -93,19 +78,6 @@ FontSizeLabelProperty::FontSizeLabelProperty()
             auto* label = dynamic_cast<UILabel*>(&view);
             return label ? Range { min, max }.fraction(label->font()->pointSize()) : 0;
         }))
-{
-}
-
-LetterSpacingLabelProperty::LetterSpacingLabelProperty()
-    : TypedEditViewProperty(EditIconType::EditLetterSpacing, ControlType::LetterSpacing, EditValueType::Number,
-        attributeSetter<UILabel>(NSAttributedStringKey::kern, unit), attributeGetter<UILabel>(NSAttributedStringKey::kern, unit))
-{
-}
-
-FontStrokeLabelProperty::FontStrokeLabelProperty()
-    : TypedEditViewProperty(EditIconType::EditFontStroke, ControlType::LetterSpacing, EditValueType::Number,
-        attributeSetter<UILabel>(NSAttributedStringKey::strokeWidth, unit),
-        attributeGetter<UILabel>(NSAttributedStringKey::strokeWidth, unit))
 {
 }
 
@@ -139,19 +111,25 @@ FontSizeTextViewProperty::FontSizeTextViewProperty()
 {
 }
 
-LetterSpacingTextViewProperty::LetterSpacingTextViewProperty()
-    : TypedEditViewProperty(EditIconType::EditLetterSpacing, ControlType::LetterSpacing, EditValueType::Number,
-        attributeSetter<UITextView>(NSAttributedStringKey::kern, { min, max }),
-        attributeGetter<UITextView>(NSAttributedStringKey::kern, { min, max }))
+template<typename View, TextAttribute Attribute, int Min, int Max>
+TextAttributeProperty<View, Attribute, Min, Max>::TextAttributeProperty()
+    : TypedEditViewProperty(Attribute == TextAttribute::kern ? EditIconType::EditLetterSpacing : EditIconType::EditFontStroke,
+        ControlType::LetterSpacing, EditValueType::Number,
+        NumberSetter([](UIView& view, CGFloat fraction) {
+            if (auto* typed = dynamic_cast<View*>(&view))
+                setAttribute(*typed, keyOf(Attribute), Range { min, max }.value(fraction));
+        }),
+        NumberGetter([](UIView& view) -> CGFloat {
+            auto* typed = dynamic_cast<View*>(&view);
+            return typed ? Range { min, max }.fraction(attributeAtStart(typed->attributedText(), keyOf(Attribute))) : 0;
+        }))
 {
 }
 
-FontStrokeTextViewProperty::FontStrokeTextViewProperty()
-    : TypedEditViewProperty(EditIconType::EditFontStroke, ControlType::LetterSpacing, EditValueType::Number,
-        attributeSetter<UITextView>(NSAttributedStringKey::strokeWidth, { min, max }),
-        attributeGetter<UITextView>(NSAttributedStringKey::strokeWidth, { min, max }))
-{
-}
+template class TextAttributeProperty<UILabel, TextAttribute::kern, 0, 1>;
+template class TextAttributeProperty<UILabel, TextAttribute::strokeWidth, 0, 1>;
+template class TextAttributeProperty<UITextView, TextAttribute::kern, 0, 20>;
+template class TextAttributeProperty<UITextView, TextAttribute::strokeWidth, 0, 10>;
 
 std::vector<EditViewPropertyRef> viewProperties(UIView& view)
 {

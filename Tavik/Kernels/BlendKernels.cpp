@@ -10,6 +10,18 @@ namespace {
 template<typename Pixels>
 inline float lum(const Pixels& p, std::size_t i) { return 0.2126f * p.r[i] + 0.7152f * p.g[i] + 0.0722f * p.b[i]; }
 
+// Most blends end the same way: an opaque colour at i.
+template<typename Pixels>
+inline void setOpaque(Pixels& p, std::size_t i, float r, float g, float b)
+{
+    p.r[i] = r;
+    p.g[i] = g;
+    p.b[i] = b;
+    p.a[i] = 1;
+}
+
+inline float towards(float from, float to, float k) { return from + (to - from) * k; }
+
 }
 
 constexpr KernelAttribute highPassAttributes[] = {
@@ -24,10 +36,7 @@ MTL_CPU_KERNEL void highPassStep(const DeclaredArguments& a, PixelRow& top, cons
     float4 tint = a.colour(attributeIndex(highPassAttributes, "tint"));
     for (std::size_t i = 0; i < top.count; ++i) {
         float detail = (lum(below, i) - lum(top, i)) * gain;
-        top.r[i] = tint.r + detail;
-        top.g[i] = tint.g + detail;
-        top.b[i] = tint.b + detail;
-        top.a[i] = 1;
+        setOpaque(top, i, tint.r + detail, tint.g + detail, tint.b + detail);
     }
 }
 
@@ -62,10 +71,7 @@ void overlay(const MTLKernelArguments& arguments, const MTLThreadRect& rect)
 MTL_CPU_KERNEL void screenStep(const DeclaredArguments&, PixelRow& top, const PixelRow& below)
 {
     for (std::size_t i = 0; i < top.count; ++i) {
-        top.r[i] = 1 - (1 - top.r[i]) * (1 - below.r[i]);
-        top.g[i] = 1 - (1 - top.g[i]) * (1 - below.g[i]);
-        top.b[i] = 1 - (1 - top.b[i]) * (1 - below.b[i]);
-        top.a[i] = 1;
+        setOpaque(top, i, towards(top.r[i], 1, below.r[i]), towards(top.g[i], 1, below.g[i]), towards(top.b[i], 1, below.b[i]));
     }
 }
 
@@ -88,10 +94,7 @@ MTL_CPU_KERNEL void inkEdgesStep(const DeclaredArguments& a, PixelRow& top, cons
     float4 ink = a.colour(attributeIndex(inkEdgesAttributes, "ink"));
     for (std::size_t i = 0; i < top.count; ++i) {
         float k = smoothstep(threshold, threshold * 2, top.r[i]);
-        top.r[i] = below.r[i] + (ink.r - below.r[i]) * k;
-        top.g[i] = below.g[i] + (ink.g - below.g[i]) * k;
-        top.b[i] = below.b[i] + (ink.b - below.b[i]) * k;
-        top.a[i] = 1;
+        setOpaque(top, i, towards(below.r[i], ink.r, k), towards(below.g[i], ink.g, k), towards(below.b[i], ink.b, k));
     }
 }
 
@@ -116,10 +119,7 @@ MTL_CPU_KERNEL void motionHighlightStep(const DeclaredArguments& a, PixelRow& to
     for (std::size_t i = 0; i < top.count; ++i) {
         float moved = smoothstep(threshold, threshold * 2.5f, maximum(top.r[i], maximum(top.g[i], top.b[i])));
         float grey = lum(below, i) * 0.4f;
-        top.r[i] = grey + (colour.r - grey) * moved;
-        top.g[i] = grey + (colour.g - grey) * moved;
-        top.b[i] = grey + (colour.b - grey) * moved;
-        top.a[i] = 1;
+        setOpaque(top, i, towards(grey, colour.r, moved), towards(grey, colour.g, moved), towards(grey, colour.b, moved));
     }
 }
 
@@ -145,10 +145,8 @@ MTL_CPU_KERNEL void skinSmoothStep(const DeclaredArguments& a, PixelRow& top, co
         float edge = std::abs(lum(below, i) - lum(top, i));
         float k = amount * skin * (1 - smoothstep(0.04f, 0.15f, edge));
         // A little warm light, as a retouch would add.
-        top.r[i] = (r + (top.r[i] - r) * k) * 1.04f + 0.02f;
-        top.g[i] = (g + (top.g[i] - g) * k) * 1.02f + 0.02f;
-        top.b[i] = b + (top.b[i] - b) * k + 0.01f;
-        top.a[i] = 1;
+        setOpaque(top, i, towards(r, top.r[i], k) * 1.04f + 0.02f, towards(g, top.g[i], k) * 1.02f + 0.02f,
+            towards(b, top.b[i], k) + 0.01f);
     }
 }
 
@@ -188,10 +186,7 @@ MTL_CPU_KERNEL void pencilSketch(const MTLKernelArguments& arguments, const MTLT
             float hatch = ((px + row) % 7 == 0 ? smoothstep(0.55f, 0.25f, l) : 0)
                 + ((px + 2 * 7 - row % 7) % 7 == 0 ? smoothstep(0.3f, 0.1f, l) : 0);
             float k = mtl::clamp01(p.r[i] * strength + hatch * 0.6f);
-            p.r[i] = paper.r + (graphite.r - paper.r) * k;
-            p.g[i] = paper.g + (graphite.g - paper.g) * k;
-            p.b[i] = paper.b + (graphite.b - paper.b) * k;
-            p.a[i] = 1;
+            setOpaque(p, i, towards(paper.r, graphite.r, k), towards(paper.g, graphite.g, k), towards(paper.b, graphite.b, k));
         }
     });
 }

@@ -20,7 +20,8 @@ float4 cellColour(const MTLTexture* source, float x, float y, float cell)
         * 0.25f;
 }
 
-// The colours of the cells a band touches, each looked up once: a grid over the band's ranges
+// What the cells a band touches need of the picture (their colours, or what a kernel derives
+// from them), each looked up once: a grid over the band's ranges
 // of cell indices [u0, u1] × [v0, v1]. A cell outside them, or a grid too large to keep, is
 // looked up every time it is asked for.
 class CellGrid {
@@ -124,39 +125,47 @@ MTL_CPU_KERNEL void halftoneDots(const MTLKernelArguments& arguments, const MTLT
     }
     CellGrid cache(static_cast<long>(std::floor(uLow)) - 1, static_cast<long>(std::floor(uHigh)) + 1,
         static_cast<long>(std::floor(vLow)) - 1, static_cast<long>(std::floor(vHigh)) + 1);
+    // What a dot needs of its cell, worked out once per cell and kept rather than per pixel: the
+    // ink and the dot's radius.
+    auto dot = [&](float iu, float iv) {
+        return cache.colour(static_cast<long>(iu), static_cast<long>(iv), [&] {
+            // The cell centre, back in the picture.
+            float cu = (iu + 0.5f) * cell, cv = (iv + 0.5f) * cell;
+            float4 colour = cellColour(source, c * cu - s * cv, s * cu + c * cv, cell);
+            float darkness = 1 - (0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b);
+            return float4 { colour.r * 0.75f, colour.g * 0.75f, colour.b * 0.75f, std::sqrt(darkness) * 0.72f * cell };
+        });
+    };
     forEachSpanPosition(rect, a.destination(), [&](std::size_t x, std::size_t y, PixelSpan& p) {
         prefetchAhead(source, x, p.count, y, cell);
-        float u[PixelSpan::capacity], v[PixelSpan::capacity];
+        float iu[PixelSpan::capacity], iv[PixelSpan::capacity];
+        float du[PixelSpan::capacity], dv[PixelSpan::capacity];
         float fy = static_cast<float>(y);
         for (std::size_t i = 0; i < p.count; ++i) {
-            // Into the rotated screen.
+            // Into the rotated screen: the cell and the offset from its centre.
             float fx = static_cast<float>(x + i);
-            u[i] = (c * fx + s * fy) / cell;
-            v[i] = (-s * fx + c * fy) / cell;
+            float u = (c * fx + s * fy) / cell, v = (-s * fx + c * fy) / cell;
+            iu[i] = std::floor(u);
+            iv[i] = std::floor(v);
+            du[i] = (u - iu[i] - 0.5f) * cell;
+            dv[i] = (v - iv[i] - 0.5f) * cell;
         }
-        float lastU = -1e30f, lastV = -1e30f;
-        float4 ink;
-        for (std::size_t i = 0; i < p.count; ++i) {
-            float iu = std::floor(u[i]), iv = std::floor(v[i]);
-            if (iu != lastU || iv != lastV) {
-                ink = cache.colour(static_cast<long>(iu), static_cast<long>(iv), [&] {
-                    // The cell centre, back in the picture.
-                    float cu = (iu + 0.5f) * cell, cv = (iv + 0.5f) * cell;
-                    return cellColour(source, c * cu - s * cv, s * cu + c * cv, cell);
-                });
-                lastU = iu;
-                lastV = iv;
-            }
-            put(inks, i, ink);
+        // A row meets a new cell every few pixels: each run of one cell takes its dot once.
+        std::size_t i = 0;
+        while (i < p.count) {
+            float4 ink = dot(iu[i], iv[i]);
+            std::size_t end = i + 1;
+            while (end < p.count && iu[end] == iu[i] && iv[end] == iv[i])
+                ++end;
+            for (; i < end; ++i)
+                put(inks, i, ink);
         }
         for (std::size_t i = 0; i < p.count; ++i) {
-            float darkness = 1 - (0.2126f * inks.r[i] + 0.7152f * inks.g[i] + 0.0722f * inks.b[i]);
-            float radius = std::sqrt(darkness) * 0.72f * cell;
-            float du = (fract(u[i]) - 0.5f) * cell, dv = (fract(v[i]) - 0.5f) * cell;
-            float inside = smoothstep(radius + 0.75f, radius - 0.75f, std::sqrt(du * du + dv * dv));
-            p.r[i] = paper.r + (inks.r[i] * 0.75f - paper.r) * inside;
-            p.g[i] = paper.g + (inks.g[i] * 0.75f - paper.g) * inside;
-            p.b[i] = paper.b + (inks.b[i] * 0.75f - paper.b) * inside;
+            float radius = inks.a[i];
+            float inside = smoothstep(radius + 0.75f, radius - 0.75f, std::sqrt(du[i] * du[i] + dv[i] * dv[i]));
+            p.r[i] = paper.r + (inks.r[i] - paper.r) * inside;
+            p.g[i] = paper.g + (inks.g[i] - paper.g) * inside;
+            p.b[i] = paper.b + (inks.b[i] - paper.b) * inside;
             p.a[i] = 1;
         }
     });
@@ -172,14 +181,20 @@ template<typename CellColour>
 {
     long column = static_cast<long>(x) / size;
     long offset = static_cast<long>(x) - column * size;
-    float4 colour = cellColour(column);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (offset == size) {
-            offset = 0;
-            colour = cellColour(++column);
+    // Run by run: within one cell every fill is a plain loop with one value.
+    std::size_t i = 0;
+    while (i < n) {
+        float4 colour = cellColour(column++);
+        std::size_t end = std::min(n, i + static_cast<std::size_t>(size - offset));
+        for (std::size_t j = i; j < end; ++j) {
+            offsets[j] = static_cast<float>(offset + static_cast<long>(j - i));
+            colours.r[j] = colour.r;
+            colours.g[j] = colour.g;
+            colours.b[j] = colour.b;
+            colours.a[j] = colour.a;
         }
-        offsets[i] = static_cast<float>(offset++);
-        put(colours, i, colour);
+        i = end;
+        offset = 0;
     }
 }
 

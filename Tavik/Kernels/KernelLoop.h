@@ -28,6 +28,35 @@ struct PixelSpan {
 // Everything here is inlined into the kernel, so that it is compiled for the kernel's own target
 // (each kernel is built with MTL_CPU_KERNEL).
 
+template<int redShift>
+[[gnu::always_inline]] inline void loadWords(const std::uint8_t* p, std::size_t count, float* r, float* g, float* b, float* a)
+{
+    constexpr int blueShift = 16 - redShift;
+    constexpr float scale = 1.0f / 255.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, p + 4 * i, 4);
+        r[i] = static_cast<float>((word >> redShift) & 255) * scale;
+        g[i] = static_cast<float>((word >> 8) & 255) * scale;
+        b[i] = static_cast<float>((word >> blueShift) & 255) * scale;
+        a[i] = static_cast<float>(word >> 24) * scale;
+    }
+}
+
+template<int redShift>
+[[gnu::always_inline]] inline void storeWords(std::uint8_t* p, std::size_t count, const float* r, const float* g,
+    const float* b, const float* a)
+{
+    constexpr int blueShift = 16 - redShift;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto word = static_cast<std::uint32_t>(mtl::toLevel(r[i])) << redShift
+            | static_cast<std::uint32_t>(mtl::toLevel(g[i])) << 8
+            | static_cast<std::uint32_t>(mtl::toLevel(b[i])) << blueShift
+            | static_cast<std::uint32_t>(mtl::toLevel(a[i])) << 24;
+        std::memcpy(p + 4 * i, &word, 4);
+    }
+}
+
 // Pixels are read and written as whole 32-bit words (byte 0 in the low bits), so the loops run
 // over contiguous words and vectorise. Pixels x0 … x0 + count − 1 of row y into four planes;
 // beyond the texture (or with none bound) transparent black.
@@ -37,20 +66,14 @@ struct PixelSpan {
     std::size_t available = texture && y < texture->height() && x0 < texture->width()
         ? std::min(count, texture->width() - x0)
         : 0;
-    constexpr float scale = 1.0f / 255.0f;
     if (available) {
         const std::uint8_t* p = texture->row(y) + 4 * x0;
-        // Which byte of a word is red and which blue depends on the texture's byte order.
-        int redShift = texture->pixelFormat() == MTLPixelFormatBGRA8Unorm ? 16 : 0;
-        int blueShift = 16 - redShift;
-        for (std::size_t i = 0; i < available; ++i) {
-            std::uint32_t word;
-            std::memcpy(&word, p + 4 * i, 4);
-            r[i] = static_cast<float>((word >> redShift) & 255) * scale;
-            g[i] = static_cast<float>((word >> 8) & 255) * scale;
-            b[i] = static_cast<float>((word >> blueShift) & 255) * scale;
-            a[i] = static_cast<float>(word >> 24) * scale;
-        }
+        // Which byte of a word is red and which blue depends on the texture's byte order: one
+        // loop per order, so that every shift is a constant.
+        if (texture->pixelFormat() == MTLPixelFormatBGRA8Unorm)
+            loadWords<16>(p, available, r, g, b, a);
+        else
+            loadWords<0>(p, available, r, g, b, a);
     }
     for (std::size_t i = available; i < count; ++i)
         r[i] = g[i] = b[i] = a[i] = 0;
@@ -60,15 +83,10 @@ struct PixelSpan {
     const float* r, const float* g, const float* b, const float* a)
 {
     std::uint8_t* p = texture.row(y) + 4 * x0;
-    int redShift = texture.pixelFormat() == MTLPixelFormatBGRA8Unorm ? 16 : 0;
-    int blueShift = 16 - redShift;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto word = static_cast<std::uint32_t>(mtl::toLevel(r[i])) << redShift
-            | static_cast<std::uint32_t>(mtl::toLevel(g[i])) << 8
-            | static_cast<std::uint32_t>(mtl::toLevel(b[i])) << blueShift
-            | static_cast<std::uint32_t>(mtl::toLevel(a[i])) << 24;
-        std::memcpy(p + 4 * i, &word, 4);
-    }
+    if (texture.pixelFormat() == MTLPixelFormatBGRA8Unorm)
+        storeWords<16>(p, count, r, g, b, a);
+    else
+        storeWords<0>(p, count, r, g, b, a);
 }
 
 [[gnu::always_inline]] inline void loadSpan(const MTLTexture* texture, std::size_t x0, std::size_t y, PixelSpan& span)

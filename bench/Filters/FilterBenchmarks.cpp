@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("FrameCopy", FrameCopy)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-    FilterTableReporter reporter(out, names, "FrameCopy", 8.0);
+    FilterTableReporter reporter(out, names, "FrameCopy", 4.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

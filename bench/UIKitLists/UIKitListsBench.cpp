@@ -1,13 +1,21 @@
+#include "UIKit/Application/UIEventSynthesizer.h"
+#include "UIKit/Application/UIWindow.h"
+#include "UIKit/Application/UIWindowDisplay.h"
 #include "UIKit/Lists/UICollectionView.h"
 #include "UIKit/Lists/UICollectionViewFlowLayout.h"
 #include "UIKit/Text/UITextView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ctime>
+
 // Peers measured in the same run: scrolling a collection of 100,000 items against one of 10
 // (targets: a frame's layout and draw under 4 ms at 390 × 844 @2, and the ratio near 1), and a
-// key typed into a text view holding 100 KB against one holding 1 KB (target: under 2 ms).
+// key typed into a text view holding 100 KB against one holding 1 KB (target: under 2 ms of
+// processor time from the key's event to the window's picture).
 
 namespace {
 
@@ -65,30 +73,100 @@ void ScrollCollection(benchmark::State& state)
 }
 BENCHMARK(ScrollCollection)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One key: a character typed (then taken back, so that the size stays), laid out and drawn at
-// scale 2, the caret in the middle of the text.
-void TypeIntoTextView(benchmark::State& state)
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Its drawing timed apart from the rest of the frame.
+class TimedTextView : public UITextView {
+public:
+    using UITextView::UITextView;
+    double drawing { 0 };
+    void draw(const CGRect& rect) override
+    {
+        double start = threadSeconds();
+        UITextView::draw(rect);
+        drawing += threadSeconds() - start;
+    }
+};
+
+std::string textOfSize(std::size_t size)
 {
     std::string paragraph = "The quick brown fox jumps over the lazy dog, and then it rests a while under the old tree. ";
     std::string text;
-    while (text.size() < static_cast<std::size_t>(state.range(0)))
+    while (text.size() < size)
         text += paragraph + paragraph + "\n";
-    text.resize(static_cast<std::size_t>(state.range(0)));
-    auto view = UITextView::make({ 0, 0, 390, 844 });
+    text.resize(size);
+    return text;
+}
+
+// One key, from the SDL event to the window's new picture at scale 2 (SDL's dummy driver): a
+// character typed, then taken back with Backspace so that the size stays, the caret in the
+// middle of the text. Processor time per key, split into the view's drawing, the rest of the
+// frame (layout and compositing) and the rest of the key's handling (the edit and laying out the
+// edited paragraph). The text storage edit and the paragraph's Pango layout alone are measured
+// on a layout of the same text.
+void TypeIntoTextView(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    UIScreen::main()->setScale(2);
+    std::string text = textOfSize(static_cast<std::size_t>(state.range(0)));
+    auto window = UIWindow::make({ 0, 0, 390, 844 });
+    auto view = std::make_shared<TimedTextView>(CGRect { 0, 0, 390, 844 });
     view->setText(text);
+    window->addSubview(view);
+    UIEventSynthesizer synthesizer(window);
     view->becomeFirstResponder();
     view->setSelectedRange({ text.size() / 2, 0 });
-    view->renderImage(2);
+    window->screenshot();
+    UIWindowDisplay::shared().drawFrame();
+    TextBlockLayout layout;
+    layout.setWrapWidth(380);
+    layout.setText(text);
+    layout.size();
+    double handling = 0, frame = 0, edit = 0, paragraph = 0;
+    view->drawing = 0;
     bool typed = false;
+    std::size_t keys = 0;
     for (auto _ : state) {
+        double start = threadSeconds();
         if (typed)
-            view->deleteBackward();
+            synthesizer.pressKey({ UIKeyInputDelete });
         else
-            view->insertText("a");
+            synthesizer.typeText("a");
+        double handled = threadSeconds();
+        UIWindowDisplay::shared().drawFrame();
+        double drawn = threadSeconds();
+        handling += handled - start;
+        frame += drawn - handled;
+        state.PauseTiming();
+        double editStart = threadSeconds();
+        if (typed)
+            layout.replace(text.size() / 2, text.size() / 2 + 1, {});
+        else
+            layout.replace(text.size() / 2, text.size() / 2, "a");
+        double edited = threadSeconds();
+        layout.size();
+        double laidOut = threadSeconds();
+        edit += edited - editStart;
+        paragraph += laidOut - edited;
+        state.ResumeTiming();
         typed = !typed;
-        auto image = view->renderImage(2);
-        benchmark::DoNotOptimize(image);
+        ++keys;
     }
+    double perKey = 1000.0 / static_cast<double>(std::max<std::size_t>(keys, 1));
+    state.counters["key_ms"] = (handling + frame) * perKey;
+    state.counters["handling_ms"] = handling * perKey;
+    state.counters["draw_ms"] = view->drawing * perKey;
+    state.counters["composite_ms"] = (frame - view->drawing) * perKey;
+    state.counters["edit_ms"] = edit * perKey;
+    state.counters["layout_ms"] = paragraph * perKey;
+    if (view->text() != text && view->text().size() != text.size() + 1)
+        state.SkipWithError("the keys did not reach the text view");
+    window->close();
 }
 BENCHMARK(TypeIntoTextView)->Arg(1024)->Arg(100 * 1024)->Unit(benchmark::kMillisecond);
 

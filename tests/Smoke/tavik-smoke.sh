@@ -6,36 +6,14 @@
 set -euo pipefail
 program=$1
 
-skip() { echo "tavik smoke test skipped: $*"; exit 77; }
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/bootstrap installs it)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 20 display <"$work/display" || true
-[ -n "$display" ] || skip "no X server could be started ($(tail -1 "$work/xvfb.log"))"
-export DISPLAY=":$display"
-unset SDL_VIDEODRIVER
-for name in XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME; do
-  mkdir -p "$work/$name"
-  export "$name=$work/$name"
+name="tavik smoke test"
+screen=800x900x24
+source "$(dirname "$0")/xvfb-session.sh"
+for variable in XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME; do
+  mkdir -p "$work/$variable"
+  export "$variable=$work/$variable"
 done
 documents="$XDG_DATA_HOME/Tavik/Documents"
-
-fail() { echo "tavik smoke test failed: $*"; echo "--- program output:"; tail -20 "$work/err" || true; exit 1; }
 
 "$program" --screen 390x844@1 >"$work/out" 2>"$work/err" &
 program_pid=$!
@@ -94,9 +72,18 @@ carousel "$work/after.png"
 [ "$(compare -metric AE "$work/before.png" "$work/after.png" /dev/null 2>&1 || true)" != 0 ] \
   || fail "the carousel did not move after three swipes"
 
-# The round share button sits 16 points in from the right and 24 above the bottom.
-xdotool mousemove --window "$window" 349 795 click 1
-wait_for 10 share_is_open || fail "the Share screen did not open (pixel $(colour_at 20 400))"
+# The round share button sits 16 points in from the right and 24 above the bottom. A review prompt
+# may come up late on a busy machine and swallow the click: Escape answers it (Home ignores Escape).
+open_share() {
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" 349 795 click 1
+    wait_for 20 share_is_open && return 0
+    xdotool key --window "$window" Escape
+    sleep 1
+  done
+  return 1
+}
+open_share || fail "the Share screen did not open (pixel $(colour_at 20 400))"
 
 for _ in $(seq 480); do
   ls "$documents"/export*.mov >/dev/null 2>&1 && break
@@ -105,14 +92,26 @@ done
 ls "$documents"/export*.mov >/dev/null 2>&1 || fail "no exported movie appeared in $documents"
 sleep 1
 
-# Escape answers the review prompt the finished export may show, then closes the Share screen.
-xdotool key --window "$window" Escape
-sleep 1
-shot
-share_is_open && xdotool key --window "$window" Escape
-wait_for 10 home_shows_video || fail "the Share screen did not close"
+# Escape answers the review prompt the finished export may show, or closes the Share screen.
+close_share() {
+  for _ in 1 2 3; do
+    xdotool key --window "$window" Escape
+    wait_for 10 home_shows_video && return 0
+  done
+  return 1
+}
+close_share || fail "the Share screen did not close"
 
-xdotool key --window "$window" ctrl+q
-wait "$program_pid" || fail "the program ended with status $?"
+# The program quits on the key press and takes its window along, so xdotool's key releases may
+# find no window: the program's exit below is the check.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
+for _ in $(seq 80); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.25
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+status=0
+wait "$program_pid" || status=$?
 program_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
 echo "tavik smoke test passed"

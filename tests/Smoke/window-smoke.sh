@@ -5,32 +5,9 @@
 set -euo pipefail
 program=$1
 
-skip() { echo "window smoke test skipped: $*"; exit 77; }
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/bootstrap installs it)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 20 display <"$work/display" || true
-[ -n "$display" ] || skip "no X server could be started ($(tail -1 "$work/xvfb.log"))"
-export DISPLAY=":$display"
-unset SDL_VIDEODRIVER
-
-fail() { echo "window smoke test failed: $*"; echo "--- program output:"; cat "$work/out" || true; exit 1; }
+name="window smoke test"
+screen=800x600x24
+source "$(dirname "$0")/xvfb-session.sh"
 
 mkfifo "$work/pipe"
 TAVIK_SCREEN=240x160@1 "$program" >"$work/pipe" 2>"$work/err" &
@@ -67,6 +44,8 @@ expect_line tapped
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_line closed
-wait "$program_pid" || fail "the program ended with status $?"
+status=0
+wait "$program_pid" || status=$?
 program_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
 echo "window smoke test passed"

@@ -10,6 +10,9 @@ extern "C" {
 #include "AVFoundation/Internal/PictureConverter.h"
 #include "AVFoundation/Internal/YUVConversion.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 // Export settings: x264's default constant quality, a preset chosen for speed, and the 4:2:0
@@ -118,7 +121,9 @@ std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, Cont
         codec.pix_fmt = AV_PIX_FMT_YUV420P;
         codec.time_base = encoderTimeBase;
         codec.framerate = assumedFrameRate;
-        codec.thread_count = 0;
+        // Left to itself x264 starts one and a half threads per core, while the decoder and the
+        // filter keep threads of their own busy beside it: it takes the cores but one, at least two.
+        codec.thread_count = static_cast<int>(std::max(2u, std::max(1u, std::thread::hardware_concurrency()) - 1));
         // Converted with the platform writer's matrix for the size, and tagged so, so that every
         // player shows the colours that went in.
         track.matrix = defaultMatrixForSize(description.width, description.height);

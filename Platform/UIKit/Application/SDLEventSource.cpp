@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -73,12 +72,15 @@ SDLEventSource& SDLEventSource::shared() { return *sharedSource(); }
 
 bool SDLEventSource::startVideo()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     static bool started = [] {
         // The program keeps running when SDL's window closes: closing is ours to handle.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // We draw with Cairo into the window's own pixels: an accelerated framebuffer would only add a
+        // texture upload per frame, and SDL remakes the window to give it one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         auto& source = shared();
@@ -115,7 +117,7 @@ std::shared_ptr<UIWindow> SDLEventSource::windowForID(std::uint32_t windowID) co
 
 bool SDLEventSource::dispatch()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     bool handled = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

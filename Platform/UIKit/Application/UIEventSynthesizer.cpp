@@ -52,6 +52,47 @@ SDL_Keycode sdlKeycode(const std::string& input)
     return SDLK_UNKNOWN;
 }
 
+// Hands the window's event source the event SDL would deliver to the window's desktop window; a
+// window without one (no video driver) takes `direct`, the input router's step, instead.
+template<typename MakeEvent, typename Direct>
+void deliver(UIWindow& window, MakeEvent makeEvent, Direct direct)
+{
+    if (auto* host = window.host()) {
+        SDLEventSource::shared().handle(makeEvent(*host));
+        return;
+    }
+    direct();
+}
+
+// A position in the window's points, in the desktop window's units.
+void placeAt(const UIWindowHost& host, CGPoint point, Sint32& x, Sint32& y)
+{
+    CGPoint units = host.unitsFromPoint(point);
+    x = static_cast<Sint32>(std::lround(units.x));
+    y = static_cast<Sint32>(std::lround(units.y));
+}
+
+SDL_Event keyEvent(bool down, const UIKey& key, const UIWindowHost* host)
+{
+    SDL_Event event {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKeycode(key.input);
+    event.key.keysym.mod = sdlModifiers(key.modifierFlags);
+    if (host)
+        event.key.windowID = host->windowID();
+    return event;
+}
+
+SDL_Event windowEvent(const UIWindowHost& host, SDL_WindowEventID kind)
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = host.windowID();
+    event.window.event = kind;
+    return event;
+}
+
 }
 
 UIEventSynthesizer::UIEventSynthesizer(std::shared_ptr<UIWindow> window)
@@ -72,26 +113,17 @@ void UIEventSynthesizer::wait(double seconds)
 
 void UIEventSynthesizer::mouseButton(bool down, CGPoint point)
 {
-    auto host = m_window->host();
     auto& router = UIApplication::sharedApplication()->inputRouter();
-    if (!host) {
-        if (down)
-            router.pointerDown(*m_window, point);
-        else
-            router.pointerUp(*m_window, point);
-        return;
-    }
-    CGPoint units = host->unitsFromPoint(point);
-    SDL_Event event {};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = host->windowID();
-    event.button.which = 0;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = static_cast<Sint32>(std::lround(units.x));
-    event.button.y = static_cast<Sint32>(std::lround(units.y));
-    SDLEventSource::shared().handle(event);
+    deliver(*m_window, [&](const UIWindowHost& host) {
+        SDL_Event event {};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = host.windowID();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        placeAt(host, point, event.button.x, event.button.y);
+        return event;
+    }, [&] { down ? router.pointerDown(*m_window, point) : router.pointerUp(*m_window, point); });
 }
 
 void UIEventSynthesizer::touchDown(CGPoint point)
@@ -102,21 +134,14 @@ void UIEventSynthesizer::touchDown(CGPoint point)
 
 void UIEventSynthesizer::touchMove(CGPoint point)
 {
-    auto host = m_window->host();
-    if (!host) {
-        UIApplication::sharedApplication()->inputRouter().pointerMove(*m_window, point);
-        turn();
-        return;
-    }
-    CGPoint units = host->unitsFromPoint(point);
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = host->windowID();
-    event.motion.which = 0;
-    event.motion.state = SDL_BUTTON_LMASK;
-    event.motion.x = static_cast<Sint32>(std::lround(units.x));
-    event.motion.y = static_cast<Sint32>(std::lround(units.y));
-    SDLEventSource::shared().handle(event);
+    deliver(*m_window, [&](const UIWindowHost& host) {
+        SDL_Event event {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = host.windowID();
+        event.motion.state = SDL_BUTTON_LMASK;
+        placeAt(host, point, event.motion.x, event.motion.y);
+        return event;
+    }, [&] { UIApplication::sharedApplication()->inputRouter().pointerMove(*m_window, point); });
     turn();
 }
 
@@ -148,51 +173,30 @@ void UIEventSynthesizer::drag(const std::vector<CGPoint>& path, double duration)
 
 void UIEventSynthesizer::scrollWheel(CGPoint point, CGPoint notches)
 {
-    auto host = m_window->host();
-    if (!host) {
-        UIApplication::sharedApplication()->inputRouter().wheel(*m_window, point, { -notches.x * 40, notches.y * 40 });
-        turn();
-        return;
-    }
-    CGPoint units = host->unitsFromPoint(point);
-    SDL_Event event {};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = host->windowID();
-    event.wheel.which = 0;
-    event.wheel.x = static_cast<Sint32>(notches.x);
-    event.wheel.y = static_cast<Sint32>(notches.y);
-    event.wheel.preciseX = static_cast<float>(notches.x);
-    event.wheel.preciseY = static_cast<float>(notches.y);
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    event.wheel.mouseX = static_cast<Sint32>(std::lround(units.x));
-    event.wheel.mouseY = static_cast<Sint32>(std::lround(units.y));
-    SDLEventSource::shared().handle(event);
+    deliver(*m_window, [&](const UIWindowHost& host) {
+        SDL_Event event {};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = host.windowID();
+        event.wheel.x = static_cast<Sint32>(notches.x);
+        event.wheel.y = static_cast<Sint32>(notches.y);
+        event.wheel.preciseX = static_cast<float>(notches.x);
+        event.wheel.preciseY = static_cast<float>(notches.y);
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        placeAt(host, point, event.wheel.mouseX, event.wheel.mouseY);
+        return event;
+    }, [&] { UIApplication::sharedApplication()->inputRouter().wheel(*m_window, point, { -notches.x * 40, notches.y * 40 }); });
     turn();
 }
 
 void UIEventSynthesizer::keyDown(const UIKey& key)
 {
-    SDL_Event event {};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sdlKeycode(key.input);
-    event.key.keysym.mod = sdlModifiers(key.modifierFlags);
-    if (auto host = m_window->host())
-        event.key.windowID = host->windowID();
-    SDLEventSource::shared().handle(event);
+    SDLEventSource::shared().handle(keyEvent(true, key, m_window->host()));
     turn();
 }
 
 void UIEventSynthesizer::keyUp(const UIKey& key)
 {
-    SDL_Event event {};
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.sym = sdlKeycode(key.input);
-    event.key.keysym.mod = sdlModifiers(key.modifierFlags);
-    if (auto host = m_window->host())
-        event.key.windowID = host->windowID();
-    SDLEventSource::shared().handle(event);
+    SDLEventSource::shared().handle(keyEvent(false, key, m_window->host()));
     turn();
 }
 
@@ -224,32 +228,14 @@ void UIEventSynthesizer::typeText(const std::string& text)
 
 void UIEventSynthesizer::closeWindow()
 {
-    auto host = m_window->host();
-    if (!host) {
-        m_window->close();
-        turn();
-        return;
-    }
-    SDL_Event event {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = host->windowID();
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDLEventSource::shared().handle(event);
+    deliver(*m_window, [](const UIWindowHost& host) { return windowEvent(host, SDL_WINDOWEVENT_CLOSE); },
+        [&] { m_window->close(); });
     turn();
 }
 
 void UIEventSynthesizer::loseFocus()
 {
-    auto host = m_window->host();
-    if (!host) {
-        UIApplication::sharedApplication()->inputRouter().pointerCancel();
-        turn();
-        return;
-    }
-    SDL_Event event {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = host->windowID();
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDLEventSource::shared().handle(event);
+    deliver(*m_window, [](const UIWindowHost& host) { return windowEvent(host, SDL_WINDOWEVENT_FOCUS_LOST); },
+        [] { UIApplication::sharedApplication()->inputRouter().pointerCancel(); });
     turn();
 }

@@ -7,19 +7,18 @@
 #include "UIKit/Text/UITextInput.h"
 #include "UIKit/UIApplication.h"
 
-#include <cassert>
 #include <cmath>
 
 void UIInputRouter::pointerDown(UIWindow& window, CGPoint location)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     // A second button while the first is down is the same finger.
     if (m_touch)
         return;
     double now = Clock::seconds();
     auto touch = std::make_shared<UITouch>();
     double sinceLastTap = now - m_lastTapTime;
-    bool continuesTaps = sinceLastTap >= 0 && sinceLastTap <= multipleTapInterval
+    bool continuesTaps = m_lastTapWindow.lock().get() == &window && sinceLastTap >= 0 && sinceLastTap <= multipleTapInterval
         && std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <= multipleTapDistance;
     touch->setTapCount(continuesTaps ? m_lastTapCount + 1 : 1);
     touch->placeAt(location, now);
@@ -34,7 +33,7 @@ void UIInputRouter::pointerDown(UIWindow& window, CGPoint location)
     UIApplication::sharedApplication()->sendEvent(event);
 }
 
-void UIInputRouter::deliver(UIWindow&, UITouchPhase phase, CGPoint location)
+void UIInputRouter::deliver(UIWindow& window, UITouchPhase phase, CGPoint location)
 {
     auto touch = m_touch;
     if (!touch)
@@ -48,6 +47,7 @@ void UIInputRouter::deliver(UIWindow&, UITouchPhase phase, CGPoint location)
     if (phase == UITouchPhase::Ended || phase == UITouchPhase::Cancelled)
         m_touch.reset();
     if (phase == UITouchPhase::Ended) {
+        m_lastTapWindow = std::static_pointer_cast<UIWindow>(window.shared_from_this());
         m_lastTapTime = now;
         m_lastTapLocation = location;
         m_lastTapCount = touch->tapCount();

@@ -32,7 +32,7 @@ public:
     // The touch of the finger that is down, if any.
     UITouchRef activeTouch() const { return m_touch; }
 
-    // Taps closer in time and place than this count as one multiple tap.
+    // Taps closer in time and place than this, in one window, count as one multiple tap.
     static constexpr double multipleTapInterval = 0.35;
     static constexpr CGFloat multipleTapDistance = 20;
 
@@ -41,6 +41,7 @@ private:
 
     UITouchRef m_touch;
     std::weak_ptr<UIWindow> m_touchWindow;
+    std::weak_ptr<UIWindow> m_lastTapWindow;
     double m_lastTapTime { -1e9 };
     CGPoint m_lastTapLocation {};
     int m_lastTapCount { 0 };

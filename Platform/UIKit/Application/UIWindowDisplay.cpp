@@ -4,7 +4,6 @@
 #include "Foundation/NSThread.h"
 #include "QuartzCore/CADisplayLink.h"
 #include "QuartzCore/CALayerChanges.h"
-#include "QuartzCore/CARenderer.h"
 #include "UIKit/Application/UIWindow.h"
 #include "UIKit/Application/UIWindowHost.h"
 #include "UIKit/UIApplication.h"
@@ -28,18 +27,19 @@ bool treeAnimates(const CALayer& layer)
 
 UIWindowDisplay& UIWindowDisplay::shared()
 {
-    static UIWindowDisplay display;
-    return display;
+    // Never destroyed: layer changes on other threads reach it through its handler while the process exits.
+    static auto* display = new UIWindowDisplay;
+    return *display;
 }
 
 UIWindowDisplay::UIWindowDisplay()
 {
     CALayerChanges::setHandler([] {
         if (NSThread::isMainThread()) {
-            UIWindowDisplay::shared().wake();
+            UIWindowDisplay::shared().layersChanged();
             return;
         }
-        NSRunLoop::main()->perform([] { UIWindowDisplay::shared().wake(); });
+        NSRunLoop::main()->perform([] { UIWindowDisplay::shared().layersChanged(); });
     });
 }
 
@@ -55,10 +55,10 @@ void UIWindowDisplay::ensureLink()
 void UIWindowDisplay::setNeedsFrame()
 {
     m_forced = true;
-    wake();
+    layersChanged();
 }
 
-void UIWindowDisplay::wake()
+void UIWindowDisplay::layersChanged()
 {
     auto windows = UIApplication::sharedApplication()->windows();
     bool shown = false;
@@ -79,65 +79,31 @@ void UIWindowDisplay::drawFrame()
     bool animating = false;
     for (auto& window : windows)
         animating = animating || treeAnimates(*window->layer());
-    auto contentsChanges = CALayerChanges::takeContentsChanges();
     // The frame after an animation ended shows the final values.
     bool changed = m_forced || m_animatedLastFrame || CALayerChanges::generation() != m_drawnGeneration;
-    if (changed || animating || !contentsChanges.empty()) {
+    if (changed || animating) {
         for (auto& window : windows)
             window->layoutIfNeeded();
-        changed = changed || CALayerChanges::generation() != m_drawnGeneration;
-    }
-    if (changed || animating) {
-        drawAll(windows);
+        // Where only some layers' drawing changed, one window redraws just that area.
+        auto area = CALayerChanges::takeChangedArea();
+        if (m_forced || m_animatedLastFrame || animating || windows.size() != 1)
+            area.reset();
+        // Changes made while drawing (a view's draw) ask for the next frame.
+        CALayerChanges::acknowledge();
+        m_drawnGeneration = CALayerChanges::generation();
+        m_forced = false;
+        for (auto& window : windows) {
+            if (auto host = window->host()) {
+                host->draw(*window, area);
+                ++m_framesDrawn;
+            }
+        }
         animating = false;
         for (auto& window : windows)
             animating = animating || treeAnimates(*window->layer());
-    } else if (!contentsChanges.empty()) {
-        drawContentsChanges(windows, contentsChanges);
     }
     m_animatedLastFrame = animating;
     CALayerChanges::acknowledge();
-    if (!animating && m_link && m_drawnGeneration == CALayerChanges::generation() && !CALayerChanges::hasContentsChanges())
+    if (!animating && m_link && m_drawnGeneration == CALayerChanges::generation())
         m_link->setPaused(true);
-}
-
-void UIWindowDisplay::drawAll(const std::vector<std::shared_ptr<UIWindow>>& windows)
-{
-    // Changes made while drawing (a view's draw) ask for the next frame.
-    CALayerChanges::acknowledge();
-    m_drawnGeneration = CALayerChanges::generation();
-    m_forced = false;
-    for (auto& window : windows) {
-        if (auto host = window->host()) {
-            host->draw(*window);
-            ++m_framesDrawn;
-        }
-    }
-}
-
-void UIWindowDisplay::drawContentsChanges(const std::vector<std::shared_ptr<UIWindow>>& windows,
-    const std::vector<std::weak_ptr<CALayer>>& layers)
-{
-    CALayerChanges::acknowledge();
-    for (auto& window : windows) {
-        std::vector<CGRect> areas;
-        std::shared_ptr<CALayer> only;
-        for (const auto& weakLayer : layers) {
-            auto layer = weakLayer.lock();
-            CGRect area = layer ? CARenderer::contentsChangeArea(*layer, *window->layer()) : CGRect::null();
-            if (!area.isNull() && !area.isEmpty()) {
-                areas.push_back(area);
-                only = layer;
-            }
-        }
-        auto host = window->host();
-        if (areas.empty() || !host)
-            continue;
-        // One layer changing alone (a video) is drawn between kept pictures of the rest.
-        if (areas.size() == 1 && CARenderer::canSplitAt(*only, *window->layer()))
-            host->drawLayerAgain(*window, *only, areas.front());
-        else
-            host->drawAreas(*window, areas);
-        ++m_framesDrawn;
-    }
 }

@@ -17,24 +17,8 @@
 
 struct UIWindowHost::Native {
     SDL_Window* window { nullptr };
-    // Pictures of what lies below and above a layer drawn again on its own (a video), valid
-    // while only that layer is drawn.
-    std::weak_ptr<CALayer> splitLayer;
-    cairo_surface_t* below { nullptr };
-    cairo_surface_t* above { nullptr };
-
-    void dropSplit()
-    {
-        splitLayer.reset();
-        for (cairo_surface_t** picture : { &below, &above }) {
-            if (*picture)
-                cairo_surface_destroy(*picture);
-            *picture = nullptr;
-        }
-    }
     ~Native()
     {
-        dropSplit();
         if (window)
             SDL_DestroyWindow(window);
     }
@@ -58,12 +42,6 @@ double fitFactor(CGSize points)
     // The title bar takes some height of the usable area too.
     double available = std::max(1, usable.h - decorationMargin / 2);
     return std::min({ 1.0, usable.w / points.width, available / points.height });
-}
-
-SDL_Rect sdlRect(const CGRect& pixels)
-{
-    return { static_cast<int>(pixels.minX()), static_cast<int>(pixels.minY()), static_cast<int>(pixels.width()),
-        static_cast<int>(pixels.height()) };
 }
 
 std::string programName() { return program_invocation_short_name ? program_invocation_short_name : ""; }
@@ -114,111 +92,7 @@ std::unique_ptr<UIWindowHost> UIWindowHost::open(UIWindow& window)
     return host;
 }
 
-void UIWindowHost::draw(UIWindow& window)
-{
-    render(window, {});
-    present();
-}
-
-void UIWindowHost::drawAreas(UIWindow& window, const std::vector<CGRect>& areas)
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(m_native->window);
-    if (!surface || surface != m_drawnSurface) {
-        draw(window);
-        return;
-    }
-    std::vector<CGRect> pixels;
-    std::vector<SDL_Rect> shown;
-    for (const CGRect& area : areas) {
-        CGRect device = pixelArea(area);
-        if (device.isNull())
-            continue;
-        pixels.push_back(device);
-        shown.push_back(sdlRect(device));
-    }
-    if (pixels.empty())
-        return;
-    render(window, pixels);
-    SDL_UpdateWindowSurfaceRects(m_native->window, shown.data(), static_cast<int>(shown.size()));
-}
-
-CGRect UIWindowHost::pixelArea(const CGRect& area) const
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(m_native->window);
-    if (!surface)
-        return CGRect::null();
-    CGRect whole { 0, 0, static_cast<CGFloat>(surface->w), static_cast<CGFloat>(surface->h) };
-    CGRect device = CGRect { area.origin.x * m_pixelsPerPoint, area.origin.y * m_pixelsPerPoint, area.size.width * m_pixelsPerPoint,
-        area.size.height * m_pixelsPerPoint }.integral().intersection(whole);
-    return device.isNull() || device.isEmpty() ? CGRect::null() : device;
-}
-
-void UIWindowHost::drawLayerAgain(UIWindow& window, CALayer& layer, const CGRect& area)
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(m_native->window);
-    if (!surface || surface != m_drawnSurface) {
-        draw(window);
-        return;
-    }
-    CGRect device = pixelArea(area);
-    if (device.isNull())
-        return;
-    auto& native = *m_native;
-    double time = Clock::seconds();
-    auto part = [&](cairo_surface_t* target, CARenderer::Part which, const CGRect& clip) {
-        cairo_t* cairo = cairo_create(target);
-        cairo_rectangle(cairo, clip.minX(), clip.minY(), clip.width(), clip.height());
-        cairo_clip(cairo);
-        cairo_scale(cairo, m_pixelsPerPoint, m_pixelsPerPoint);
-        {
-            auto context = CGContext::wrap(cairo);
-            CARenderer::renderContentPart(*window.layer(), *context, time, layer, which);
-        }
-        cairo_destroy(cairo);
-    };
-    CGRect whole { 0, 0, static_cast<CGFloat>(surface->w), static_cast<CGFloat>(surface->h) };
-    if (native.splitLayer.lock().get() != &layer || !native.below) {
-        native.dropSplit();
-        native.below = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface->w, surface->h);
-        native.above = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface->w, surface->h);
-        part(native.below, CARenderer::Part::Below, whole);
-        part(native.above, CARenderer::Part::Above, whole);
-        cairo_surface_flush(native.below);
-        cairo_surface_flush(native.above);
-        native.splitLayer = layer.weak_from_this();
-    }
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
-    cairo_surface_t* canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_RGB24,
-        surface->w, surface->h, surface->pitch);
-    {
-        cairo_t* cairo = cairo_create(canvas);
-        cairo_rectangle(cairo, device.minX(), device.minY(), device.width(), device.height());
-        cairo_clip(cairo);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cairo, native.below, 0, 0);
-        cairo_paint(cairo);
-        cairo_destroy(cairo);
-    }
-    part(canvas, CARenderer::Part::Layer, device);
-    {
-        cairo_t* cairo = cairo_create(canvas);
-        cairo_rectangle(cairo, device.minX(), device.minY(), device.width(), device.height());
-        cairo_clip(cairo);
-        cairo_set_source_surface(cairo, native.above, 0, 0);
-        cairo_paint(cairo);
-        cairo_destroy(cairo);
-    }
-    cairo_surface_flush(canvas);
-    cairo_surface_destroy(canvas);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    ++m_framesDrawn;
-    SDL_Rect shown = sdlRect(device);
-    SDL_UpdateWindowSurfaceRects(m_native->window, &shown, 1);
-}
-
-void UIWindowHost::render(UIWindow& window, const std::vector<CGRect>& areas)
+void UIWindowHost::draw(UIWindow& window, std::optional<CGRect> area)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_native->window);
     if (!surface)
@@ -237,10 +111,15 @@ void UIWindowHost::render(UIWindow& window, const std::vector<CGRect>& areas)
     cairo_surface_t* canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24,
         target->w, target->h, target->pitch);
     cairo_t* cairo = cairo_create(canvas);
-    for (const CGRect& area : areas)
-        cairo_rectangle(cairo, area.minX(), area.minY(), area.width(), area.height());
-    if (!areas.empty())
+    // A fresh staging surface holds no earlier picture to keep.
+    SDL_Rect changed { 0, 0, target->w, target->h };
+    if (area && !staging && m_framesDrawn > 0) {
+        CGRect pixels = CGRect { area->origin.x * m_pixelsPerPoint, area->origin.y * m_pixelsPerPoint, area->size.width * m_pixelsPerPoint,
+            area->size.height * m_pixelsPerPoint }.integral().intersection({ 0, 0, static_cast<CGFloat>(target->w), static_cast<CGFloat>(target->h) });
+        changed = pixels.isEmpty() ? SDL_Rect {} : SDL_Rect { static_cast<int>(pixels.minX()), static_cast<int>(pixels.minY()), static_cast<int>(pixels.width()), static_cast<int>(pixels.height()) };
+        cairo_rectangle(cairo, changed.x, changed.y, changed.w, changed.h);
         cairo_clip(cairo);
+    }
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     cairo_scale(cairo, m_pixelsPerPoint, m_pixelsPerPoint);
@@ -257,10 +136,11 @@ void UIWindowHost::render(UIWindow& window, const std::vector<CGRect>& areas)
         SDL_BlitSurface(staging, nullptr, surface, nullptr);
         SDL_FreeSurface(staging);
     }
-    // Parts can be drawn over a whole picture only where it stays in the surface.
-    m_drawnSurface = direct ? surface : nullptr;
-    m_native->dropSplit();
     ++m_framesDrawn;
+    if (changed.w == target->w && changed.h == target->h)
+        present();
+    else if (changed.w > 0 && changed.h > 0)
+        SDL_UpdateWindowSurfaceRects(m_native->window, &changed, 1);
 }
 
 void UIWindowHost::present() { SDL_UpdateWindowSurface(m_native->window); }

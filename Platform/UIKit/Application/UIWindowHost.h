@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
-class CALayer;
 class UIWindow;
 
 // The desktop window (SDL2) that shows one UIWindow: as many points as the window, fitted to the
@@ -29,15 +28,9 @@ public:
     CGPoint pointFromUnits(double x, double y) const { return { x / m_unitsPerPoint, y / m_unitsPerPoint }; }
     CGPoint unitsFromPoint(CGPoint point) const { return { point.x * m_unitsPerPoint, point.y * m_unitsPerPoint }; }
 
-    // Draws the window's tree as it looks now and shows it.
-    void draw(UIWindow& window);
-    // Draws only `areas` (the window's points) again over the last picture and shows them; the
-    // whole window when there is no last picture to draw over.
-    void drawAreas(UIWindow& window, const std::vector<CGRect>& areas);
-    // Draws `layer` again within `area` (the window's points) between kept pictures of what lies
-    // below and above it, made on the first such call after any other drawing; the caller checks
-    // that the layer can be drawn apart (CARenderer::canSplitAt) and that nothing else changed.
-    void drawLayerAgain(UIWindow& window, CALayer& layer, const CGRect& area);
+    // Draws the window's tree as it looks now and shows it; with `area` (the window's points),
+    // only that part, the rest of the last picture being still right.
+    void draw(UIWindow& window, std::optional<CGRect> area = std::nullopt);
     // Shows the last picture again (the desktop uncovered the window).
     void present();
     // A copy of the pixels shown.
@@ -47,10 +40,6 @@ public:
 
 private:
     struct Native;
-    // Draws into the window's surface; `areas` empty means all of it.
-    void render(UIWindow& window, const std::vector<CGRect>& areas);
-    // Device pixels of the surface covering `area` (points); null when none.
-    CGRect pixelArea(const CGRect& area) const;
     explicit UIWindowHost(std::unique_ptr<Native> native);
 
     std::unique_ptr<Native> m_native;
@@ -58,6 +47,4 @@ private:
     double m_pixelsPerPoint { 1 };
     double m_unitsPerPoint { 1 };
     std::uint64_t m_framesDrawn { 0 };
-    // The surface that holds the last whole picture drawn directly into it.
-    const void* m_drawnSurface { nullptr };
 };

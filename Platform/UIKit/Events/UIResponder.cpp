@@ -2,7 +2,6 @@
 
 #include "Foundation/NSThread.h"
 
-#include <cassert>
 
 namespace {
 
@@ -61,13 +60,13 @@ void UIResponder::scrollWheel(CGPoint delta, UIEvent* event)
 
 bool UIResponder::isFirstResponder() const
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     return firstResponder().lock().get() == this;
 }
 
 std::shared_ptr<UIResponder> UIResponder::currentFirstResponder()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     return firstResponder().lock();
 }
 

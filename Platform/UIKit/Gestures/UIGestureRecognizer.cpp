@@ -134,7 +134,7 @@ CGPoint UIGestureRecognizer::locationOfTouch(std::size_t index, const UIView* vi
 
 void UIGestureRecognizer::handleTouches(UITouchPhase phase, const UITouchSet& touches, UIEvent& event)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto keep = shared_from_this();
     m_currentEvent = &event;
     if (phase == UITouchPhase::Began) {

@@ -4,7 +4,6 @@
 #include "Foundation/NSThread.h"
 #include "UIKit/InterfaceFiles/UINibRegistry.h"
 
-#include <cassert>
 #include <fstream>
 #include <sstream>
 
@@ -251,7 +250,7 @@ private:
 
 std::map<std::string, UINibClass>& nibClasses()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     static std::map<std::string, UINibClass> classes = [] {
         std::map<std::string, UINibClass> builtIn;
         registerBuiltInNibClasses(builtIn);

@@ -1,7 +1,6 @@
 #include "UIKit/Lists/UICollectionView.h"
 
 #include "Foundation/Print.h"
-#include "UIKit/Events/UITouch.h"
 #include "UIKit/Lists/SubviewSlot.h"
 
 #include <algorithm>
@@ -17,7 +16,7 @@ std::string describe(const NSIndexPath& path)
 }
 
 UICollectionView::UICollectionView(const CGRect& frame, UICollectionViewLayoutRef layout)
-    : UIScrollView(frame)
+    : SelectableListView(frame)
 {
     setCollectionViewLayout(std::move(layout));
 }
@@ -219,121 +218,90 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, uns
 void UICollectionView::setAllowsSelection(bool allows)
 {
     m_allowsSelection = allows;
-    if (!allows) {
-        auto selected = m_selected;
-        for (const auto& path : selected)
-            setCellSelected(path, false);
-    }
+    if (!allows)
+        deselectAllBut();
 }
 
 void UICollectionView::setAllowsMultipleSelection(bool allows)
 {
     m_allowsMultipleSelection = allows;
-    if (!allows && m_selected.size() > 1) {
-        auto keep = *m_selected.begin();
-        auto selected = m_selected;
-        for (const auto& path : selected) {
-            if (path != keep)
-                setCellSelected(path, false);
-        }
-    }
-}
-
-void UICollectionView::setCellSelected(const NSIndexPath& indexPath, bool selected)
-{
-    if (selected)
-        m_selected.insert(indexPath);
-    else
-        m_selected.erase(indexPath);
-    if (auto cell = cellForItemAtIndexPath(indexPath))
-        cell->setSelected(selected);
+    if (!allows && m_selected.size() > 1)
+        deselectAllBut(*m_selected.begin());
 }
 
 void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, unsigned position)
 {
     if (!indexPath) {
-        auto selected = m_selected;
-        for (const auto& path : selected)
-            setCellSelected(path, false);
+        deselectAllBut();
         return;
     }
     if (!m_allowsSelection || !isValid(*indexPath, "selectItemAtIndexPath"))
         return;
-    if (!m_allowsMultipleSelection) {
-        auto selected = m_selected;
-        for (const auto& path : selected) {
-            if (path != *indexPath)
-                setCellSelected(path, false);
-        }
-    }
-    setCellSelected(*indexPath, true);
+    if (!m_allowsMultipleSelection)
+        deselectAllBut(*indexPath);
+    setItemSelected(*indexPath, true);
     if (position != UICollectionViewScrollPositionNone)
         scrollToItemAtIndexPath(*indexPath, position, animated);
 }
 
 void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& indexPath, bool)
 {
-    setCellSelected(indexPath, false);
+    setItemSelected(indexPath, false);
 }
 
-void UICollectionView::beginTouchAt(CGPoint point)
+bool UICollectionView::hasItem(const NSIndexPath& indexPath)
 {
-    m_touchedItem.reset();
-    if (!m_allowsSelection)
-        return;
-    auto path = indexPathForItemAtPoint(point);
-    if (!path)
-        return;
-    auto keep = shared_from_this();
+    return indexPath.item >= 0 && indexPath.item < numberOfItemsInSection(indexPath.section);
+}
+
+void UICollectionView::showHighlighted(const NSIndexPath& indexPath, bool highlighted)
+{
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setHighlighted(highlighted);
+}
+
+void UICollectionView::showSelected(const NSIndexPath& indexPath, bool selected)
+{
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setSelected(selected);
+}
+
+bool UICollectionView::shouldHighlight(const NSIndexPath& indexPath)
+{
     auto delegate = m_delegate.lock();
-    if (delegate && !delegate->collectionViewShouldHighlightItemAt(*this, *path))
-        return;
-    m_touchedItem = path;
-    if (auto cell = cellForItemAtIndexPath(*path))
-        cell->setHighlighted(true);
-    if (delegate)
-        delegate->collectionViewDidHighlightItemAt(*this, *path);
+    return !delegate || delegate->collectionViewShouldHighlightItemAt(*this, indexPath);
 }
 
-void UICollectionView::endTouch(bool selects)
+void UICollectionView::didHighlight(const NSIndexPath& indexPath)
 {
-    if (!m_touchedItem)
-        return;
-    auto keep = shared_from_this();
-    NSIndexPath path = *m_touchedItem;
-    m_touchedItem.reset();
-    if (auto cell = cellForItemAtIndexPath(path))
-        cell->setHighlighted(false);
     if (auto delegate = m_delegate.lock())
-        delegate->collectionViewDidUnhighlightItemAt(*this, path);
-    if (selects && path.item < numberOfItemsInSection(path.section))
-        userSelect(path);
+        delegate->collectionViewDidHighlightItemAt(*this, indexPath);
 }
 
-void UICollectionView::userSelect(const NSIndexPath& indexPath)
+void UICollectionView::didUnhighlight(const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->collectionViewDidUnhighlightItemAt(*this, indexPath);
+}
+
+std::optional<NSIndexPath> UICollectionView::willSelect(const NSIndexPath& indexPath)
 {
     auto delegate = m_delegate.lock();
-    if (m_allowsMultipleSelection && m_selected.count(indexPath)) {
-        setCellSelected(indexPath, false);
-        if (delegate)
-            delegate->collectionViewDidDeselectItemAt(*this, indexPath);
-        return;
-    }
     if (delegate && !delegate->collectionViewShouldSelectItemAt(*this, indexPath))
-        return;
-    if (!m_allowsMultipleSelection) {
-        auto selected = m_selected;
-        for (const auto& path : selected) {
-            if (path == indexPath)
-                continue;
-            setCellSelected(path, false);
-            if (delegate)
-                delegate->collectionViewDidDeselectItemAt(*this, path);
-        }
-    }
-    setCellSelected(indexPath, true);
-    if (delegate)
+        return std::nullopt;
+    return indexPath;
+}
+
+void UICollectionView::didSelect(const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
         delegate->collectionViewDidSelectItemAt(*this, indexPath);
+}
+
+void UICollectionView::didDeselect(const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->collectionViewDidDeselectItemAt(*this, indexPath);
 }
 
 void UICollectionView::setBackgroundView(UIViewRef view)
@@ -467,25 +435,3 @@ void UICollectionView::layoutSubviews()
     showElements();
     m_inLayout = false;
 }
-
-void UICollectionView::touchesBegan(const UITouchSet& touches, UIEvent*)
-{
-    if (auto touch = touches.anyObject()) {
-        m_touchStart = touch->locationInView(nullptr);
-        beginTouchAt(touch->locationInView(this));
-    }
-}
-
-void UICollectionView::touchesMoved(const UITouchSet& touches, UIEvent*)
-{
-    auto touch = touches.anyObject();
-    if (!touch)
-        return;
-    CGPoint now = touch->locationInView(nullptr);
-    if (std::hypot(now.x - m_touchStart.x, now.y - m_touchStart.y) > tapSlop)
-        endTouch(false);
-}
-
-void UICollectionView::touchesEnded(const UITouchSet&, UIEvent*) { endTouch(true); }
-
-void UICollectionView::touchesCancelled(const UITouchSet&, UIEvent*) { endTouch(false); }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UIKit/Lists/ReusableViewPool.h"
+#include "UIKit/Lists/SelectableListView.h"
 #include "UIKit/Lists/UICollectionViewCell.h"
 #include "UIKit/Lists/UICollectionViewLayout.h"
 #include "UIKit/Lists/UICollectionViewProtocols.h"
-#include "UIKit/UIScrollView.h"
 
 #include <map>
 #include <set>
@@ -23,7 +23,7 @@ enum UICollectionViewScrollPosition : unsigned {
 // views: leaving ones go to reuse queues by identifier, entering ones are asked from the data
 // source, which dequeues them. Item counts are read at reloadData (and on first layout) and kept
 // until the next reload, so a data source that changes its count is seen consistently.
-class UICollectionView : public UIScrollView {
+class UICollectionView : public SelectableListView {
 public:
     static std::shared_ptr<UICollectionView> make(const CGRect& frame, UICollectionViewLayoutRef layout)
     {
@@ -79,30 +79,15 @@ public:
     // within the content's limits. An index path out of range is reported and ignored.
     void scrollToItemAtIndexPath(const NSIndexPath& indexPath, unsigned position, bool animated);
 
-    bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows);
     std::vector<NSIndexPath> indexPathsForSelectedItems() const { return { m_selected.begin(), m_selected.end() }; }
     // Programmatic selection: no delegate calls, as on the platform.
     void selectItemAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, unsigned position);
     void deselectItemAtIndexPath(const NSIndexPath& indexPath, bool animated);
 
-    // What a tap on an item does: highlight while the finger is down, then select (asking the
-    // delegate) or, with multiple selection, toggle. `point` in the collection view's coordinates.
-    void beginTouchAt(CGPoint point);
-    void endTouch(bool selects);
-
     UIViewRef backgroundView() const { return m_backgroundView; }
     void setBackgroundView(UIViewRef view);
-
-    // A touch on an item highlights it; lifting the finger without having moved it selects.
-    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
-    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
-    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
-    // How far a finger may move and still tap.
-    static constexpr CGFloat tapSlop = 10;
 
     void layoutSubviews() override;
 
@@ -117,8 +102,17 @@ private:
     void showElements();
     UICollectionViewCellRef cellFromDataSource(const NSIndexPath& indexPath);
     UICollectionReusableViewRef supplementaryFromDataSource(const std::string& kind, const NSIndexPath& indexPath);
-    void userSelect(const NSIndexPath& indexPath);
-    void setCellSelected(const NSIndexPath& indexPath, bool selected);
+
+    std::optional<NSIndexPath> itemAtPoint(CGPoint point) override { return indexPathForItemAtPoint(point); }
+    bool hasItem(const NSIndexPath& indexPath) override;
+    void showHighlighted(const NSIndexPath& indexPath, bool highlighted) override;
+    void showSelected(const NSIndexPath& indexPath, bool selected) override;
+    bool shouldHighlight(const NSIndexPath& indexPath) override;
+    void didHighlight(const NSIndexPath& indexPath) override;
+    void didUnhighlight(const NSIndexPath& indexPath) override;
+    std::optional<NSIndexPath> willSelect(const NSIndexPath& indexPath) override;
+    void didSelect(const NSIndexPath& indexPath) override;
+    void didDeselect(const NSIndexPath& indexPath) override;
 
     UICollectionViewLayoutRef m_layout;
     std::weak_ptr<UICollectionViewDataSource> m_dataSource;
@@ -131,11 +125,6 @@ private:
     CGSize m_preparedSize {};
     std::map<NSIndexPath, UICollectionViewCellRef> m_visibleCells;
     std::map<SupplementaryKey, UICollectionReusableViewRef> m_visibleSupplementary;
-    std::set<NSIndexPath> m_selected;
-    std::optional<NSIndexPath> m_touchedItem;
-    CGPoint m_touchStart {};
-    bool m_allowsSelection { true };
-    bool m_allowsMultipleSelection { false };
     UIViewRef m_backgroundView;
     bool m_inLayout { false };
 };

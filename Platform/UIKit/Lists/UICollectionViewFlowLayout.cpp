@@ -18,48 +18,74 @@ UIEdgeInsets finiteInsets(const UIEdgeInsets& insets)
 // A little room so that items that fit exactly are not pushed to the next line by rounding.
 constexpr CGFloat fitTolerance = 1e-6;
 
+// The flow's two axes: along the scroll direction, where lines follow one another, and across
+// it, where a line fills with items.
+struct Axes {
+    bool vertical;
+
+    CGFloat along(CGSize size) const { return vertical ? size.height : size.width; }
+    CGFloat across(CGSize size) const { return vertical ? size.width : size.height; }
+    CGFloat alongMin(const CGRect& rect) const { return vertical ? rect.minY() : rect.minX(); }
+    CGFloat alongMax(const CGRect& rect) const { return vertical ? rect.maxY() : rect.maxX(); }
+    // The insets before and after the content, along and across.
+    CGFloat alongLead(const UIEdgeInsets& insets) const { return vertical ? insets.top : insets.left; }
+    CGFloat alongTrail(const UIEdgeInsets& insets) const { return vertical ? insets.bottom : insets.right; }
+    CGFloat acrossLead(const UIEdgeInsets& insets) const { return vertical ? insets.left : insets.top; }
+    CGFloat acrossTrail(const UIEdgeInsets& insets) const { return vertical ? insets.right : insets.bottom; }
+    CGRect rect(CGFloat alongPosition, CGFloat acrossPosition, CGSize size) const
+    {
+        return vertical ? CGRect { acrossPosition, alongPosition, size.width, size.height }
+                        : CGRect { alongPosition, acrossPosition, size.width, size.height };
+    }
+    // A band across the whole width of the flow (a header or a footer), `length` long along it.
+    CGRect band(CGFloat alongPosition, CGFloat length, CGSize available) const
+    {
+        return vertical ? CGRect { 0, alongPosition, available.width, length } : CGRect { alongPosition, 0, length, available.height };
+    }
+};
+
+}
+
+template<typename T>
+void UICollectionViewFlowLayout::change(T& field, T value)
+{
+    field = value;
+    invalidateLayout();
 }
 
 void UICollectionViewFlowLayout::setScrollDirection(UICollectionViewScrollDirection direction)
 {
-    m_scrollDirection = direction;
-    invalidateLayout();
+    change(m_scrollDirection, direction);
 }
 
 void UICollectionViewFlowLayout::setItemSize(CGSize size)
 {
-    m_itemSize = nonNegative(size);
-    invalidateLayout();
+    change(m_itemSize, nonNegative(size));
 }
 
 void UICollectionViewFlowLayout::setMinimumLineSpacing(CGFloat spacing)
 {
-    m_minimumLineSpacing = nonNegative(spacing);
-    invalidateLayout();
+    change(m_minimumLineSpacing, nonNegative(spacing));
 }
 
 void UICollectionViewFlowLayout::setMinimumInteritemSpacing(CGFloat spacing)
 {
-    m_minimumInteritemSpacing = nonNegative(spacing);
-    invalidateLayout();
+    change(m_minimumInteritemSpacing, nonNegative(spacing));
 }
 
 void UICollectionViewFlowLayout::setSectionInset(const UIEdgeInsets& insets)
 {
-    m_sectionInset = finiteInsets(insets);
-    invalidateLayout();
+    change(m_sectionInset, finiteInsets(insets));
 }
 
 void UICollectionViewFlowLayout::setHeaderReferenceSize(CGSize size)
 {
-    m_headerReferenceSize = nonNegative(size);
-    invalidateLayout();
+    change(m_headerReferenceSize, nonNegative(size));
 }
 
 void UICollectionViewFlowLayout::setFooterReferenceSize(CGSize size)
 {
-    m_footerReferenceSize = nonNegative(size);
-    invalidateLayout();
+    change(m_footerReferenceSize, nonNegative(size));
 }
 
 void UICollectionViewFlowLayout::prepareLayout()
@@ -79,7 +105,7 @@ void UICollectionViewFlowLayout::prepareLayout()
     CGFloat offset = 0;
     for (long section = 0; section < sections; ++section)
         offset = layoutSection(section, view->numberOfItemsInSection(section), offset, available, m_sections[static_cast<std::size_t>(section)]);
-    m_contentSize = vertical() ? CGSize { available.width, offset } : CGSize { offset, available.height };
+    m_contentSize = Axes { vertical() }.band(0, offset, available).size;
 }
 
 CGFloat UICollectionViewFlowLayout::layoutSection(long section, long count, CGFloat offset, CGSize available, Section& out) const
@@ -97,21 +123,13 @@ CGFloat UICollectionViewFlowLayout::layoutSection(long section, long count, CGFl
         header = nonNegative(delegate->collectionViewLayoutReferenceSizeForHeaderInSection(view, self, section).value_or(header));
         footer = nonNegative(delegate->collectionViewLayoutReferenceSizeForFooterInSection(view, self, section).value_or(footer));
     }
-    bool down = vertical();
-    // Along: the scroll axis; across: the axis lines fill.
-    auto along = [&](CGSize size) { return down ? size.height : size.width; };
-    auto across = [&](CGSize size) { return down ? size.width : size.height; };
-    auto rectAt = [&](CGFloat alongPosition, CGFloat acrossPosition, CGSize size) {
-        return down ? CGRect { acrossPosition, alongPosition, size.width, size.height } : CGRect { alongPosition, acrossPosition, size.width, size.height };
-    };
-
+    Axes axes { vertical() };
     out.start = offset;
-    if (along(header) > 0)
-        out.header = down ? CGRect { 0, offset, available.width, header.height } : CGRect { offset, 0, header.width, available.height };
-    offset += along(header);
-    offset += down ? insets.top : insets.left;
-    CGFloat acrossStart = down ? insets.left : insets.top;
-    CGFloat acrossExtent = std::max<CGFloat>(0, across(available) - acrossStart - (down ? insets.right : insets.bottom));
+    if (axes.along(header) > 0)
+        out.header = axes.band(offset, axes.along(header), available);
+    offset += axes.along(header) + axes.alongLead(insets);
+    CGFloat acrossStart = axes.acrossLead(insets);
+    CGFloat acrossExtent = std::max<CGFloat>(0, axes.across(available) - acrossStart - axes.acrossTrail(insets));
 
     out.itemFrames.resize(static_cast<std::size_t>(std::max<long>(count, 0)));
     for (long item = 0; item < count; ++item) {
@@ -128,11 +146,11 @@ CGFloat UICollectionViewFlowLayout::layoutSection(long section, long count, CGFl
         CGFloat used = 0, thickness = 0;
         for (; item < count; ++item) {
             CGSize size = out.itemFrames[static_cast<std::size_t>(item)].size;
-            CGFloat needed = item == first ? across(size) : used + interSpacing + across(size);
+            CGFloat needed = item == first ? axes.across(size) : used + interSpacing + axes.across(size);
             if (item > first && needed > acrossExtent + fitTolerance)
                 break;
             used = needed;
-            thickness = std::max(thickness, along(size));
+            thickness = std::max(thickness, axes.along(size));
         }
         long itemsInLine = item - first;
         // Full lines spread their spare room between items; the last line keeps the minimum.
@@ -142,16 +160,16 @@ CGFloat UICollectionViewFlowLayout::layoutSection(long section, long count, CGFl
         CGFloat position = acrossStart;
         for (long k = first; k < item; ++k) {
             CGRect& frame = out.itemFrames[static_cast<std::size_t>(k)];
-            frame = rectAt(offset + (thickness - along(frame.size)) / 2, position, frame.size);
-            position += across(frame.size) + gap;
+            frame = axes.rect(offset + (thickness - axes.along(frame.size)) / 2, position, frame.size);
+            position += axes.across(frame.size) + gap;
         }
         out.lines.push_back({ offset, offset + thickness, first, item });
         offset += thickness;
     }
-    offset += down ? insets.bottom : insets.right;
-    if (along(footer) > 0)
-        out.footer = down ? CGRect { 0, offset, available.width, footer.height } : CGRect { offset, 0, footer.width, available.height };
-    offset += along(footer);
+    offset += axes.alongTrail(insets);
+    if (axes.along(footer) > 0)
+        out.footer = axes.band(offset, axes.along(footer), available);
+    offset += axes.along(footer);
     out.end = offset;
     return offset;
 }
@@ -162,8 +180,8 @@ std::vector<UICollectionViewLayoutAttributes> UICollectionViewFlowLayout::layout
     CGRect rect = given.standardized();
     if (rect.isNull())
         return result;
-    CGFloat low = vertical() ? rect.minY() : rect.minX();
-    CGFloat high = vertical() ? rect.maxY() : rect.maxX();
+    CGFloat low = Axes { vertical() }.alongMin(rect);
+    CGFloat high = Axes { vertical() }.alongMax(rect);
     auto firstSection = std::lower_bound(m_sections.begin(), m_sections.end(), low, [](const Section& s, CGFloat v) { return s.end < v; });
     for (auto section = firstSection; section != m_sections.end() && section->start <= high; ++section) {
         long index = section - m_sections.begin();

@@ -52,6 +52,9 @@ private:
         CGFloat end;
     };
     bool vertical() const { return m_scrollDirection == UICollectionViewScrollDirection::Vertical; }
+    // Sets a field that shapes the layout, which is then made again.
+    template<typename T>
+    void change(T& field, T value);
     CGFloat layoutSection(long section, long count, CGFloat offset, CGSize available, Section& out) const;
 
     UICollectionViewScrollDirection m_scrollDirection { UICollectionViewScrollDirection::Vertical };

@@ -1,7 +1,6 @@
 #include "UIKit/Lists/UITableView.h"
 
 #include "Foundation/Print.h"
-#include "UIKit/Events/UITouch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,7 @@ std::string upper(std::string text)
 }
 
 UITableView::UITableView(const CGRect& frame, UITableViewStyle style)
-    : UIScrollView(frame)
+    : SelectableListView(frame)
     , m_style(style)
     , m_sectionHeaderHeight(style == UITableViewStyle::Grouped ? 38 : 28)
     , m_sectionFooterHeight(style == UITableViewStyle::Grouped ? 38 : 28)
@@ -315,90 +314,58 @@ std::optional<NSIndexPath> UITableView::indexPathForSelectedRow() const
     return *m_selected.begin();
 }
 
-void UITableView::setRowSelected(const NSIndexPath& indexPath, bool selected)
-{
-    if (selected)
-        m_selected.insert(indexPath);
-    else
-        m_selected.erase(indexPath);
-    if (auto cell = cellForRowAtIndexPath(indexPath))
-        cell->setSelected(selected);
-}
-
 void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, UITableViewScrollPosition position)
 {
-    if (!indexPath || !m_allowsMultipleSelection) {
-        auto selected = m_selected;
-        for (const auto& path : selected) {
-            if (!indexPath || path != *indexPath)
-                setRowSelected(path, false);
-        }
-    }
+    if (!indexPath || !m_allowsMultipleSelection)
+        deselectAllBut(indexPath);
     if (!indexPath || !m_allowsSelection || !isValid(*indexPath, "selectRowAtIndexPath"))
         return;
-    setRowSelected(*indexPath, true);
+    setItemSelected(*indexPath, true);
     if (position != UITableViewScrollPosition::None)
         scrollToRowAtIndexPath(*indexPath, position, animated);
 }
 
-void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool) { setRowSelected(indexPath, false); }
+void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool) { setItemSelected(indexPath, false); }
 
-void UITableView::beginTouchAt(CGPoint point)
+bool UITableView::hasItem(const NSIndexPath& indexPath)
 {
-    m_touchedRow.reset();
-    if (!m_allowsSelection)
-        return;
-    auto path = indexPathForRowAtPoint(point);
-    if (!path)
-        return;
-    auto delegate = m_delegate.lock();
-    if (delegate && !delegate->tableViewShouldHighlightRowAt(*this, *path))
-        return;
-    m_touchedRow = path;
-    if (auto cell = cellForRowAtIndexPath(*path))
-        cell->setHighlighted(true);
+    return indexPath.row() >= 0 && indexPath.row() < numberOfRowsInSection(indexPath.section);
 }
 
-void UITableView::endTouch(bool selects)
+void UITableView::showHighlighted(const NSIndexPath& indexPath, bool highlighted)
 {
-    if (!m_touchedRow)
-        return;
-    auto keep = shared_from_this();
-    NSIndexPath path = *m_touchedRow;
-    m_touchedRow.reset();
-    if (auto cell = cellForRowAtIndexPath(path))
-        cell->setHighlighted(false);
-    if (selects && path.row() < numberOfRowsInSection(path.section))
-        userSelect(path);
+    if (auto cell = cellForRowAtIndexPath(indexPath))
+        cell->setHighlighted(highlighted);
 }
 
-void UITableView::userSelect(const NSIndexPath& tapped)
+void UITableView::showSelected(const NSIndexPath& indexPath, bool selected)
+{
+    if (auto cell = cellForRowAtIndexPath(indexPath))
+        cell->setSelected(selected);
+}
+
+bool UITableView::shouldHighlight(const NSIndexPath& indexPath)
 {
     auto delegate = m_delegate.lock();
-    if (m_allowsMultipleSelection && m_selected.count(tapped)) {
-        setRowSelected(tapped, false);
-        if (delegate)
-            delegate->tableViewDidDeselectRowAt(*this, tapped);
-        return;
-    }
-    std::optional<NSIndexPath> target = tapped;
-    if (delegate)
-        target = delegate->tableViewWillSelectRowAt(*this, tapped);
-    if (!target || target->row() < 0 || target->row() >= numberOfRowsInSection(target->section))
-        return;
-    if (!m_allowsMultipleSelection) {
-        auto selected = m_selected;
-        for (const auto& path : selected) {
-            if (path == *target)
-                continue;
-            setRowSelected(path, false);
-            if (delegate)
-                delegate->tableViewDidDeselectRowAt(*this, path);
-        }
-    }
-    setRowSelected(*target, true);
-    if (delegate)
-        delegate->tableViewDidSelectRowAt(*this, *target);
+    return !delegate || delegate->tableViewShouldHighlightRowAt(*this, indexPath);
+}
+
+std::optional<NSIndexPath> UITableView::willSelect(const NSIndexPath& indexPath)
+{
+    auto delegate = m_delegate.lock();
+    return delegate ? delegate->tableViewWillSelectRowAt(*this, indexPath) : indexPath;
+}
+
+void UITableView::didSelect(const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->tableViewDidSelectRowAt(*this, indexPath);
+}
+
+void UITableView::didDeselect(const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->tableViewDidDeselectRowAt(*this, indexPath);
 }
 
 void UITableView::recycleCell(const NSIndexPath& indexPath, const UITableViewCellRef& cell)
@@ -567,25 +534,3 @@ void UITableView::layoutSubviews()
     showRows();
     showSectionViews();
 }
-
-void UITableView::touchesBegan(const UITouchSet& touches, UIEvent*)
-{
-    if (auto touch = touches.anyObject()) {
-        m_touchStart = touch->locationInView(nullptr);
-        beginTouchAt(touch->locationInView(this));
-    }
-}
-
-void UITableView::touchesMoved(const UITouchSet& touches, UIEvent*)
-{
-    auto touch = touches.anyObject();
-    if (!touch)
-        return;
-    CGPoint now = touch->locationInView(nullptr);
-    if (std::hypot(now.x - m_touchStart.x, now.y - m_touchStart.y) > tapSlop)
-        endTouch(false);
-}
-
-void UITableView::touchesEnded(const UITouchSet&, UIEvent*) { endTouch(true); }
-
-void UITableView::touchesCancelled(const UITouchSet&, UIEvent*) { endTouch(false); }

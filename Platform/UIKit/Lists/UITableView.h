@@ -1,9 +1,9 @@
 #pragma once
 
 #include "UIKit/Lists/ReusableViewPool.h"
+#include "UIKit/Lists/SelectableListView.h"
 #include "UIKit/Lists/UITableViewCell.h"
 #include "UIKit/Lists/UITableViewProtocols.h"
-#include "UIKit/UIScrollView.h"
 
 #include <map>
 #include <set>
@@ -16,7 +16,7 @@ enum class UITableViewCellSeparatorStyle { None, SingleLine };
 // Only the rows inside the bounds exist as cells; row heights and counts are read at reloadData.
 // Plain tables are white with full-width rows; grouped ones put their sections on the grouped
 // background with a gap or a title above each.
-class UITableView : public UIScrollView {
+class UITableView : public SelectableListView {
 public:
     static std::shared_ptr<UITableView> make(const CGRect& frame, UITableViewStyle style = UITableViewStyle::Plain)
     {
@@ -68,28 +68,13 @@ public:
 
     void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated);
 
-    bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
     std::optional<NSIndexPath> indexPathForSelectedRow() const;
     std::vector<NSIndexPath> indexPathsForSelectedRows() const { return { m_selected.begin(), m_selected.end() }; }
     // Programmatic: no delegate calls.
     void selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, UITableViewScrollPosition position);
     void deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated);
-
-    // A tap on a row: highlight while down, then select through the delegate. `point` in the
-    // table's coordinates.
-    void beginTouchAt(CGPoint point);
-    void endTouch(bool selects);
-
-    // A touch on an item highlights it; lifting the finger without having moved it selects.
-    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
-    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
-    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
-    // How far a finger may move and still tap.
-    static constexpr CGFloat tapSlop = 10;
 
     void layoutSubviews() override;
 
@@ -115,8 +100,15 @@ private:
     void showSectionViews();
     bool pinHeader(long index, CGRect& rect);
     UIViewRef makeSectionView(long section, bool header);
-    void setRowSelected(const NSIndexPath& indexPath, bool selected);
-    void userSelect(const NSIndexPath& indexPath);
+
+    std::optional<NSIndexPath> itemAtPoint(CGPoint point) override { return indexPathForRowAtPoint(point); }
+    bool hasItem(const NSIndexPath& indexPath) override;
+    void showHighlighted(const NSIndexPath& indexPath, bool highlighted) override;
+    void showSelected(const NSIndexPath& indexPath, bool selected) override;
+    bool shouldHighlight(const NSIndexPath& indexPath) override;
+    std::optional<NSIndexPath> willSelect(const NSIndexPath& indexPath) override;
+    void didSelect(const NSIndexPath& indexPath) override;
+    void didDeselect(const NSIndexPath& indexPath) override;
 
     UITableViewStyle m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;
@@ -132,11 +124,6 @@ private:
     std::map<NSIndexPath, UITableViewCellRef> m_visibleCells;
     // Key: section * 2 + (0 header, 1 footer).
     std::map<long, UIViewRef> m_sectionViews;
-    std::set<NSIndexPath> m_selected;
-    std::optional<NSIndexPath> m_touchedRow;
-    CGPoint m_touchStart {};
-    bool m_allowsSelection { true };
-    bool m_allowsMultipleSelection { false };
     bool m_reloadPending { true };
     CGFloat m_laidOutWidth { -1 };
 };

@@ -5,7 +5,6 @@
 #include "UIKit/UIScreen.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 
@@ -192,7 +191,7 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool animated)
 
 void UINavigationController::setViewControllers(std::vector<UIViewControllerRef> controllers, bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     finishRunningTransition();
     std::erase(controllers, nullptr);
     // A controller may be on the stack once only; a later copy wins nothing.
@@ -219,7 +218,7 @@ void UINavigationController::setViewControllers(std::vector<UIViewControllerRef>
 
 void UINavigationController::pushViewController(const UIViewControllerRef& controller, bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!controller || controller.get() == this)
         return;
     if (std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end()) {
@@ -238,7 +237,7 @@ void UINavigationController::pushViewController(const UIViewControllerRef& contr
 
 UIViewControllerRef UINavigationController::popViewController(bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     finishRunningTransition();
     if (m_stack.size() < 2)
         return nullptr;
@@ -257,7 +256,7 @@ std::vector<UIViewControllerRef> UINavigationController::popToRootViewController
 
 std::vector<UIViewControllerRef> UINavigationController::popToViewController(const UIViewController* controller, bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     finishRunningTransition();
     auto it = std::find_if(m_stack.begin(), m_stack.end(), [&](auto& entry) { return entry.get() == controller; });
     if (it == m_stack.end() || it + 1 == m_stack.end())

@@ -29,7 +29,8 @@ struct TextBlockLayout::Block {
     CGFloat height { 0 };
 };
 
-TextBlockLayout::TextBlockLayout()
+TextBlockLayout::TextBlockLayout(std::size_t maximumBlockLength)
+    : m_maximumBlockLength(std::max<std::size_t>(maximumBlockLength, 8))
 {
     m_style.font = UIFont::systemFontOfSize(17);
     m_style.color = UIColor::black();
@@ -46,6 +47,7 @@ void TextBlockLayout::setText(std::string text)
     splitIntoBlocks(0, m_text.size(), m_blocks);
     m_topsValidUpTo = 0;
     m_widest = -1;
+    m_changes.reset();
 }
 
 // Blocks for bytes [from, to): `from` starts a block; `to` is the text's end or follows a block
@@ -57,8 +59,8 @@ void TextBlockLayout::splitIntoBlocks(std::size_t from, std::size_t to, std::vec
         std::size_t newline = m_text.find('\n', start);
         std::size_t end = newline == std::string::npos || newline >= to ? to : newline;
         bool cut = false;
-        if (end - start > maximumBlockLength) {
-            std::size_t limit = characterStart(m_text, start + maximumBlockLength);
+        if (end - start > m_maximumBlockLength) {
+            std::size_t limit = characterStart(m_text, start + m_maximumBlockLength);
             // Cut after a space when one is near, so that no word is split.
             std::size_t space = m_text.rfind(' ', limit);
             end = space != std::string::npos && space > start && limit - space < 256 ? space + 1 : limit;
@@ -106,6 +108,9 @@ void TextBlockLayout::replace(std::size_t start, std::size_t end, const std::str
         // The region reached the end: the old trailing blocks are part of it.
         last = m_blocks.size() - 1;
     }
+    std::optional<CGFloat> oldBottom;
+    if (m_topsValidUpTo >= last + 1)
+        oldBottom = m_tops[last + 1];
     for (std::size_t i = last + 1; i < m_blocks.size(); ++i)
         m_blocks[i].start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_blocks[i].start) + delta);
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(first), m_blocks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
@@ -115,6 +120,7 @@ void TextBlockLayout::replace(std::size_t start, std::size_t end, const std::str
     m_widest = -1;
     if (m_marked)
         m_marked.reset();
+    noteChange(first, replacement.size(), oldBottom);
 #ifndef NDEBUG
     std::size_t expected = 0;
     for (const auto& block : m_blocks) {
@@ -131,6 +137,28 @@ void TextBlockLayout::invalidateAll()
         block.layout.reset();
     m_topsValidUpTo = 0;
     m_widest = -1;
+    m_changes.reset();
+}
+
+// Blocks [first, first + count) were laid out again: where they are now, and where what
+// followed them was (unknown when the text had not been laid out that far).
+void TextBlockLayout::noteChange(std::size_t first, std::size_t count, std::optional<CGFloat> oldBottom)
+{
+    if (!m_changes)
+        return;
+    if (!oldBottom) {
+        m_changes.reset();
+        return;
+    }
+    updateTops();
+    m_changes->push_back({ m_tops[first], *oldBottom, m_tops[std::min(first + count, m_blocks.size())] });
+}
+
+std::optional<std::vector<TextBlockLayout::Change>> TextBlockLayout::takeChanges()
+{
+    auto taken = std::move(m_changes);
+    m_changes.emplace();
+    return taken;
 }
 
 void TextBlockLayout::setStyle(Style style)
@@ -159,9 +187,14 @@ void TextBlockLayout::setMarkedRange(std::optional<std::pair<std::size_t, std::s
     auto touched = [&](const std::optional<std::pair<std::size_t, std::size_t>>& r) {
         if (!r)
             return;
-        for (std::size_t i = blockAt(r->first); i <= blockAt(r->second) && i < m_blocks.size(); ++i)
+        std::size_t first = blockAt(r->first), last = std::min(blockAt(r->second), m_blocks.size() - 1);
+        std::optional<CGFloat> oldBottom;
+        if (m_topsValidUpTo >= last + 1)
+            oldBottom = m_tops[last + 1];
+        for (std::size_t i = first; i <= last; ++i)
             m_blocks[i].layout.reset();
-        m_topsValidUpTo = std::min(m_topsValidUpTo, blockAt(r->first));
+        m_topsValidUpTo = std::min(m_topsValidUpTo, first);
+        noteChange(first, last + 1 - first, oldBottom);
     };
     touched(m_marked);
     m_marked = range;
@@ -343,7 +376,28 @@ std::vector<CGRect> TextBlockLayout::selectionRects(std::size_t start, std::size
 void TextBlockLayout::draw(CGContext& context, const CGRect& visible, CGPoint origin, std::pair<std::size_t, std::size_t> selection,
     const UIColorRef& selectionColor)
 {
+    draw(context, std::vector<CGRect> { visible }, origin, selection, selectionColor);
+}
+
+void TextBlockLayout::draw(CGContext& context, const std::vector<CGRect>& areas, CGPoint origin, std::pair<std::size_t, std::size_t> selection,
+    const UIColorRef& selectionColor)
+{
     updateTops();
+    CGRect visible = CGRect::null();
+    for (const CGRect& area : areas)
+        visible = visible.unionWith(area);
+    if (visible.isNull())
+        return;
+    // Blocks meeting the areas, in order and once each: a glyph drawn twice would darken its edges.
+    std::vector<std::size_t> shown;
+    for (const CGRect& area : areas) {
+        if (area.isEmpty())
+            continue;
+        for (std::size_t index = blockAtY(area.minY()); index < m_blocks.size() && m_tops[index] <= area.maxY(); ++index)
+            shown.push_back(index);
+    }
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
     cairo_t* cr = context.cairo();
     if (selection.first < selection.second && selectionColor) {
         context.saveGState();
@@ -356,7 +410,7 @@ void TextBlockLayout::draw(CGContext& context, const CGRect& visible, CGPoint or
     m_style.color->getRed(&r, &g, &b, &a);
     cairo_save(cr);
     cairo_set_source_rgba(cr, r, g, b, a * context.alpha());
-    for (std::size_t index = blockAtY(visible.minY()); index < m_blocks.size() && m_tops[index] <= visible.maxY(); ++index) {
+    for (std::size_t index : shown) {
         PangoLayout* layout = layoutOf(m_blocks[index]);
         cairo_move_to(cr, origin.x, origin.y + m_tops[index]);
         if (m_style.strokeWidth <= 0)

@@ -16,7 +16,15 @@ typedef struct _PangoLayout PangoLayout;
 // Positions are byte offsets into the UTF-8 text; geometry is in points, the text's top left at 0.
 class TextBlockLayout {
 public:
-    static constexpr std::size_t maximumBlockLength = 16 * 1024;
+    static constexpr std::size_t defaultMaximumBlockLength = 16 * 1024;
+
+    // What one edit changed, in text coordinates: the blocks from `top` down to `newBottom` were
+    // laid out again, and what followed them moved from `oldBottom` to `newBottom`.
+    struct Change {
+        CGFloat top { 0 };
+        CGFloat oldBottom { 0 };
+        CGFloat newBottom { 0 };
+    };
 
     struct Style {
         UIFontRef font;
@@ -27,7 +35,9 @@ public:
         CGFloat strokeWidth { 0 };
     };
 
-    TextBlockLayout();
+    // Tests choose short blocks to cut small texts the way long ones are cut.
+    explicit TextBlockLayout(std::size_t maximumBlockLength = defaultMaximumBlockLength);
+    std::size_t maximumBlockLength() const { return m_maximumBlockLength; }
     ~TextBlockLayout();
     TextBlockLayout(const TextBlockLayout&) = delete;
     TextBlockLayout& operator=(const TextBlockLayout&) = delete;
@@ -46,6 +56,10 @@ public:
     // Underlined: text being composed.
     void setMarkedRange(std::optional<std::pair<std::size_t, std::size_t>> range);
 
+    // The edits since the last call, oldest first; nullopt when all of the text may look
+    // different (text, style or width set, or an edit before the text was laid out).
+    std::optional<std::vector<Change>> takeChanges();
+
     CGSize size();
     CGFloat lineHeight() const;
     // The caret before the byte at `offset`: a thin rectangle as tall as its line.
@@ -61,6 +75,9 @@ public:
     // the selected bytes [start, end) on `selectionColor` first.
     void draw(CGContext& context, const CGRect& visible, CGPoint origin, std::pair<std::size_t, std::size_t> selection = {},
         const UIColorRef& selectionColor = nullptr);
+    // The same for the blocks that meet any of `areas`, each drawn once.
+    void draw(CGContext& context, const std::vector<CGRect>& areas, CGPoint origin, std::pair<std::size_t, std::size_t> selection = {},
+        const UIColorRef& selectionColor = nullptr);
 
 private:
     struct Block;
@@ -70,7 +87,9 @@ private:
     PangoLayout* layoutOf(Block& block);
     void updateTops();
     void invalidateAll();
+    void noteChange(std::size_t first, std::size_t count, std::optional<CGFloat> oldBottom);
 
+    std::size_t m_maximumBlockLength;
     std::string m_text;
     Style m_style;
     CGFloat m_wrapWidth { 0 };
@@ -79,4 +98,5 @@ private:
     std::vector<CGFloat> m_tops; // one per block, then the total height
     std::size_t m_topsValidUpTo { 0 };
     CGFloat m_widest { -1 };
+    std::optional<std::vector<Change>> m_changes;
 };

@@ -2,8 +2,6 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/Text/TextAttributes.h"
-#include "UIKit/Text/TextKeyMapping.h"
-#include "UIKit/Events/UITouch.h"
 #include "UIKit/TextLayout.h"
 #include "UIKit/UIGraphics.h"
 
@@ -18,8 +16,11 @@ const CGRect everywhere { -1e7, -1e7, 2e7, 2e7 };
 
 }
 
+// The hooks reach into this object: the base class, torn down after it, must not call them.
+UITextField::~UITextField() { m_editor.setHooks({}); }
+
 UITextField::UITextField(const CGRect& frame)
-    : UIView(frame)
+    : TextEditingView(frame, true)
 {
     setContentMode(UIViewContentMode::Redraw);
     TextEditor::Hooks hooks;
@@ -49,15 +50,6 @@ void UITextField::setText(const std::string& text)
     setNeedsDisplay();
 }
 
-NSAttributedString UITextField::attributedText() const { return NSAttributedString(text(), attributesOfStyle(m_editor.layout().style())); }
-
-void UITextField::setAttributedText(const NSAttributedString& text)
-{
-    if (text.length() > 0)
-        m_editor.layout().setStyle(styleFromAttributes(text.attributesAt(0), m_editor.layout().style()));
-    setText(text.string());
-}
-
 void UITextField::setPlaceholder(std::string placeholder)
 {
     m_placeholder = std::move(placeholder);
@@ -72,30 +64,6 @@ void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> pla
     setNeedsDisplay();
 }
 
-void UITextField::setFont(UIFontRef font)
-{
-    auto style = m_editor.layout().style();
-    style.font = std::move(font);
-    m_editor.layout().setStyle(style);
-    setNeedsDisplay();
-}
-
-void UITextField::setTextColor(UIColorRef color)
-{
-    auto style = m_editor.layout().style();
-    style.color = std::move(color);
-    m_editor.layout().setStyle(style);
-    setNeedsDisplay();
-}
-
-void UITextField::setTextAlignment(NSTextAlignment alignment)
-{
-    auto style = m_editor.layout().style();
-    style.alignment = alignment;
-    m_editor.layout().setStyle(style);
-    setNeedsDisplay();
-}
-
 void UITextField::setBorderStyle(UITextBorderStyle style)
 {
     m_borderStyle = style;
@@ -106,60 +74,34 @@ void UITextField::setBorderStyle(UITextBorderStyle style)
 
 bool UITextField::canBecomeFirstResponder() const { return isUserInteractionEnabled(); }
 
-bool UITextField::becomeFirstResponder()
+bool UITextField::editingShouldBegin()
 {
-    if (m_editing && isFirstResponder())
-        return true;
-    auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
-    if (delegate && !delegate->textFieldShouldBeginEditing(*this))
-        return false;
-    if (!UIResponder::becomeFirstResponder())
-        return false;
-    m_editing = true;
+    return !delegate || delegate->textFieldShouldBeginEditing(*this);
+}
+
+void UITextField::prepareForEditing()
+{
     if (m_clearsOnBeginEditing && !text().empty())
         m_editor.setText({});
-    m_editor.startBlinking();
-    if (delegate)
+}
+
+void UITextField::editingDidBegin()
+{
+    if (auto delegate = m_delegate.lock())
         delegate->textFieldDidBeginEditing(*this);
-    setNeedsDisplay();
-    return true;
 }
 
-bool UITextField::resignFirstResponder()
+bool UITextField::editingShouldEnd()
 {
-    if (!m_editing)
-        return UIResponder::resignFirstResponder();
-    auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
-    if (delegate && !delegate->textFieldShouldEndEditing(*this))
-        return false;
-    if (!UIResponder::resignFirstResponder())
-        return false;
-    m_editing = false;
-    m_editor.unmarkText();
-    m_editor.stopBlinking();
-    if (delegate)
+    return !delegate || delegate->textFieldShouldEndEditing(*this);
+}
+
+void UITextField::editingDidEnd()
+{
+    if (auto delegate = m_delegate.lock())
         delegate->textFieldDidEndEditing(*this);
-    setNeedsDisplay();
-    return true;
-}
-
-void UITextField::insertText(const std::string& text)
-{
-    if (m_editing)
-        m_editor.insertText(text);
-}
-
-void UITextField::deleteBackward()
-{
-    if (m_editing)
-        m_editor.deleteBackward();
-}
-
-bool UITextField::handleKey(TextEditKey key, bool extend, bool byWord)
-{
-    return m_editing && m_editor.handleKey(key, extend, byWord);
 }
 
 void UITextField::textChanged()
@@ -274,43 +216,6 @@ void UITextField::draw(const CGRect&)
     }
     context->restoreGState();
 }
-
-void UITextField::touchesBegan(const UITouchSet& touches, UIEvent*)
-{
-    auto touch = touches.anyObject();
-    if (!touch)
-        return;
-    CGPoint point = touch->locationInView(this);
-    pressAt(point);
-    if (touch->tapCount() == 2 && m_editing)
-        selectWordAt(point);
-}
-
-void UITextField::touchesMoved(const UITouchSet& touches, UIEvent*)
-{
-    if (auto touch = touches.anyObject())
-        dragTo(touch->locationInView(this));
-}
-
-void UITextField::touchesEnded(const UITouchSet&, UIEvent*) { }
-
-void UITextField::pressesBegan(const UIKey& key, UIEvent* event)
-{
-    auto action = m_editing ? textKeyAction(key) : std::nullopt;
-    if (!action) {
-        UIView::pressesBegan(key, event);
-        return;
-    }
-    handleKey(action->key, action->extend, action->byWord);
-}
-
-void UITextField::setMarkedText(const std::string& text)
-{
-    if (m_editing)
-        m_editor.setMarkedText(text);
-}
-
-void UITextField::unmarkText() { m_editor.unmarkText(); }
 
 void UITextField::selectWordAt(CGPoint point)
 {

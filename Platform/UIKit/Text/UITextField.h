@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UIKit/NSAttributedString.h"
-#include "UIKit/Text/TextEditor.h"
-#include "UIKit/Text/UITextInput.h"
+#include "UIKit/Text/TextEditingView.h"
 #include "UIKit/UIView.h"
 
 #include <optional>
@@ -31,26 +29,17 @@ public:
 // One line of editable text, scrolled sideways to keep the caret in sight, with a placeholder
 // while empty. Editing starts with becomeFirstResponder (a tap) and ends with
 // resignFirstResponder.
-class UITextField : public UIView, public UITextInput {
+class UITextField : public TextEditingView<UIView> {
 public:
     static std::shared_ptr<UITextField> make(const CGRect& frame = {}) { return std::make_shared<UITextField>(frame); }
     explicit UITextField(const CGRect& frame = {});
+    ~UITextField() override;
 
-    const std::string& text() const { return m_editor.text(); }
-    void setText(const std::string& text);
-    NSAttributedString attributedText() const;
-    // Takes the string and the attributes at its start (font, colour, kern, alignment).
-    void setAttributedText(const NSAttributedString& text);
+    void setText(const std::string& text) override;
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder);
     std::optional<NSAttributedString> attributedPlaceholder() const { return m_attributedPlaceholder; }
     void setAttributedPlaceholder(std::optional<NSAttributedString> placeholder);
-    UIFontRef font() const { return m_editor.layout().style().font; }
-    void setFont(UIFontRef font);
-    UIColorRef textColor() const { return m_editor.layout().style().color; }
-    void setTextColor(UIColorRef color);
-    NSTextAlignment textAlignment() const { return m_editor.layout().style().alignment; }
-    void setTextAlignment(NSTextAlignment alignment);
     UITextBorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(UITextBorderStyle style);
     bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
@@ -59,40 +48,26 @@ public:
     std::shared_ptr<UITextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<UITextFieldDelegate>& delegate) { m_delegate = delegate; }
 
-    bool isEditing() const { return m_editing; }
     bool canBecomeFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-
-    NSRange selectedRange() const { return m_editor.selectedRange(); }
-    void setSelectedRange(NSRange range) { m_editor.setSelectedRange(range); }
-    std::optional<NSRange> markedTextRange() const override { return m_editor.markedTextRange(); }
-    TextEditor& editor() { return m_editor; }
-
-    // Keyboard input while editing.
-    bool hasText() const override { return !text().empty(); }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override;
-    bool handleKey(TextEditKey key, bool extend = false, bool byWord = false);
 
     // Where the text goes inside the bounds, and the caret there (view coordinates).
     virtual CGRect textRectForBounds(const CGRect& bounds) const;
     CGRect caretRect();
 
     // Touch handling: a press puts the caret (and starts editing), a drag selects.
-    void pressAt(CGPoint point);
-    void dragTo(CGPoint point);
-    void selectWordAt(CGPoint point);
-
-    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
-    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
-    void pressesBegan(const UIKey& key, UIEvent* event) override;
+    void pressAt(CGPoint point) override;
+    void dragTo(CGPoint point) override;
+    void selectWordAt(CGPoint point) override;
 
     void draw(const CGRect& rect) override;
     void layoutSubviews() override;
+
+protected:
+    bool editingShouldBegin() override;
+    void prepareForEditing() override;
+    void editingDidBegin() override;
+    bool editingShouldEnd() override;
+    void editingDidEnd() override;
 
 private:
     CGPoint textOrigin();
@@ -100,13 +75,11 @@ private:
     void scrollToCaret();
     void textChanged();
 
-    TextEditor m_editor { true };
     std::string m_placeholder;
     std::optional<NSAttributedString> m_attributedPlaceholder;
     UITextBorderStyle m_borderStyle { UITextBorderStyle::None };
     bool m_clearsOnBeginEditing { false };
     std::weak_ptr<UITextFieldDelegate> m_delegate;
-    bool m_editing { false };
     CGFloat m_scrollX { 0 };
 };
 

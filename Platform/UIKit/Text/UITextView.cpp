@@ -1,17 +1,19 @@
 #include "UIKit/Text/UITextView.h"
 
 #include "Foundation/NSNotificationCenter.h"
-#include "UIKit/Text/TextAttributes.h"
-#include "UIKit/Text/TextKeyMapping.h"
-#include "UIKit/Events/UITouch.h"
 #include "UIKit/Gestures/UIPanGestureRecognizer.h"
 #include "UIKit/Text/TextBoundaries.h"
 #include "UIKit/UIGraphics.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
+// The hooks reach into this object: the base class, torn down after it, must not call them.
+UITextView::~UITextView() { m_editor.setHooks({}); }
+
 UITextView::UITextView(const CGRect& frame)
-    : UIScrollView(frame)
+    : TextEditingView(frame, false)
 {
     setBackgroundColor(UIColor::white());
     setAlwaysBounceVertical(true);
@@ -27,7 +29,10 @@ UITextView::UITextView(const CGRect& frame)
         if (auto delegate = m_delegate.lock(); delegate && m_editing)
             delegate->textViewDidChangeSelection(*this);
     };
-    hooks.needsDisplay = [this] { setNeedsDisplay(); };
+    hooks.needsDisplay = [this] {
+        invalidateChangedText();
+        invalidateDecoration();
+    };
     m_editor.setHooks(std::move(hooks));
     m_editor.layout().setWrapWidth(std::max<CGFloat>(1, frame.size.width - m_textContainerInset.left - m_textContainerInset.right));
     updateContentSize();
@@ -46,37 +51,9 @@ void UITextView::setText(const std::string& text)
     setNeedsDisplay();
 }
 
-NSAttributedString UITextView::attributedText() const { return NSAttributedString(text(), attributesOfStyle(m_editor.layout().style())); }
-
-void UITextView::setAttributedText(const NSAttributedString& text)
+void UITextView::styleDidChange()
 {
-    if (text.length() > 0)
-        m_editor.layout().setStyle(styleFromAttributes(text.attributesAt(0), m_editor.layout().style()));
-    setText(text.string());
-}
-
-void UITextView::setFont(UIFontRef font)
-{
-    auto style = m_editor.layout().style();
-    style.font = std::move(font);
-    m_editor.layout().setStyle(style);
     updateContentSize();
-    setNeedsDisplay();
-}
-
-void UITextView::setTextColor(UIColorRef color)
-{
-    auto style = m_editor.layout().style();
-    style.color = std::move(color);
-    m_editor.layout().setStyle(style);
-    setNeedsDisplay();
-}
-
-void UITextView::setTextAlignment(NSTextAlignment alignment)
-{
-    auto style = m_editor.layout().style();
-    style.alignment = alignment;
-    m_editor.layout().setStyle(style);
     setNeedsDisplay();
 }
 
@@ -97,72 +74,82 @@ void UITextView::setEditable(bool editable)
 
 bool UITextView::canBecomeFirstResponder() const { return m_editable && isUserInteractionEnabled(); }
 
-bool UITextView::becomeFirstResponder()
+bool UITextView::editingShouldBegin()
 {
-    if (m_editing && isFirstResponder())
-        return true;
-    if (!m_editable)
-        return false;
-    auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
-    if (delegate && !delegate->textViewShouldBeginEditing(*this))
-        return false;
-    if (!UIResponder::becomeFirstResponder())
-        return false;
-    m_editing = true;
-    m_editor.startBlinking();
-    if (delegate)
+    return !delegate || delegate->textViewShouldBeginEditing(*this);
+}
+
+void UITextView::editingDidBegin()
+{
+    if (auto delegate = m_delegate.lock())
         delegate->textViewDidBeginEditing(*this);
-    setNeedsDisplay();
-    return true;
 }
 
-bool UITextView::resignFirstResponder()
+bool UITextView::editingShouldEnd()
 {
-    if (!m_editing)
-        return UIResponder::resignFirstResponder();
-    auto keep = shared_from_this();
     auto delegate = m_delegate.lock();
-    if (delegate && !delegate->textViewShouldEndEditing(*this))
-        return false;
-    if (!UIResponder::resignFirstResponder())
-        return false;
-    m_editing = false;
-    m_editor.unmarkText();
-    m_editor.stopBlinking();
-    if (delegate)
+    return !delegate || delegate->textViewShouldEndEditing(*this);
+}
+
+void UITextView::editingDidEnd()
+{
+    if (auto delegate = m_delegate.lock())
         delegate->textViewDidEndEditing(*this);
-    setNeedsDisplay();
-    return true;
-}
-
-void UITextView::insertText(const std::string& text)
-{
-    if (m_editing)
-        m_editor.insertText(text);
-}
-
-void UITextView::deleteBackward()
-{
-    if (m_editing)
-        m_editor.deleteBackward();
-}
-
-bool UITextView::handleKey(TextEditKey key, bool extend, bool byWord)
-{
-    if (!m_editing)
-        return false;
-    return m_editor.handleKey(key, extend, byWord);
 }
 
 void UITextView::textChanged()
 {
+    invalidateDecoration();
+    invalidateChangedText();
     updateContentSize();
     scrollToCaret();
-    setNeedsDisplay();
     if (auto delegate = m_delegate.lock())
         delegate->textViewDidChange(*this);
     NSNotificationCenter::defaultCenter()->post(UITextViewTextDidChangeNotification, this);
+}
+
+void UITextView::invalidateChangedText()
+{
+    auto changes = m_editor.layout().takeChanges();
+    if (!changes) {
+        setNeedsDisplay();
+        return;
+    }
+    CGPoint origin = textOrigin();
+    CGRect visible = bounds();
+    for (const auto& change : *changes) {
+        // What followed the edit moves with it, as pixels already drawn.
+        if (CGFloat shift = change.newBottom - change.oldBottom; shift != 0) {
+            CGFloat below = origin.y + std::min(change.oldBottom, change.newBottom);
+            layer()->moveDrawnContents({ visible.minX(), below, visible.width(), std::max<CGFloat>(0, visible.maxY() - below) }, shift);
+        }
+        CGFloat top = origin.y + change.top, bottom = origin.y + std::max(change.oldBottom, change.newBottom);
+        setNeedsDisplayInRect({ visible.minX(), top, visible.width(), bottom - top });
+    }
+}
+
+CGRect UITextView::decorationArea()
+{
+    CGPoint origin = textOrigin();
+    if (m_editor.hasSelection()) {
+        CGRect first = m_editor.layout().caretRect(m_editor.selectionStart());
+        CGRect last = m_editor.layout().caretRect(m_editor.selectionEnd());
+        // Whole lines: a selected line feed shows after its line's text.
+        return { bounds().minX(), origin.y + first.minY(), bounds().width(), last.maxY() - first.minY() };
+    }
+    if (!m_editing)
+        return CGRect::null();
+    return caretRect();
+}
+
+void UITextView::invalidateDecoration()
+{
+    if (!m_drawnDecoration.isNull())
+        setNeedsDisplayInRect(m_drawnDecoration);
+    CGRect now = decorationArea();
+    if (!now.isNull())
+        setNeedsDisplayInRect(now);
 }
 
 CGPoint UITextView::textOrigin() const { return { m_textContainerInset.left, m_textContainerInset.top }; }
@@ -236,41 +223,35 @@ void UITextView::layoutSubviews()
     }
 }
 
-void UITextView::draw(const CGRect&)
+void UITextView::draw(const CGRect& rect)
 {
     auto context = UIGraphicsGetCurrentContext();
     if (!context)
         return;
+    m_drawnDecoration = decorationArea();
     CGPoint origin = textOrigin();
-    CGRect visible = bounds().offsetBy(-origin.x, -origin.y);
+    // Only the blocks in the areas being redrawn: an edit high up and the rows a shift uncovered
+    // further down are two small areas, not the whole span between them.
+    std::vector<CGRect> areas;
+    if (cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(context->cairo()); clip->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const auto& r = clip->rectangles[i];
+            areas.push_back(CGRect { r.x, r.y, r.width, r.height }.intersection(rect).offsetBy(-origin.x, -origin.y));
+        }
+        cairo_rectangle_list_destroy(clip);
+    } else {
+        cairo_rectangle_list_destroy(clip);
+        areas = { rect.offsetBy(-origin.x, -origin.y) };
+    }
     std::pair<std::size_t, std::size_t> selection;
     if (m_editing || m_editor.hasSelection())
         selection = { m_editor.selectionStart(), m_editor.selectionEnd() };
-    m_editor.layout().draw(*context, visible, origin, selection, tintColor()->withAlphaComponent(0.25));
+    m_editor.layout().draw(*context, areas, origin, selection, tintColor()->withAlphaComponent(0.25));
     if (m_editing && m_editor.isCaretVisible() && !m_editor.hasSelection()) {
         context->setFillColor(tintColor()->cgColor());
         context->fill(caretRect());
     }
 }
-
-void UITextView::touchesBegan(const UITouchSet& touches, UIEvent*)
-{
-    auto touch = touches.anyObject();
-    if (!touch)
-        return;
-    CGPoint point = touch->locationInView(this);
-    pressAt(point);
-    if (touch->tapCount() == 2 && m_editing)
-        selectWordAt(point);
-}
-
-void UITextView::touchesMoved(const UITouchSet& touches, UIEvent*)
-{
-    if (auto touch = touches.anyObject())
-        dragTo(touch->locationInView(this));
-}
-
-void UITextView::touchesEnded(const UITouchSet&, UIEvent*) { }
 
 bool UITextView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
 {
@@ -278,24 +259,6 @@ bool UITextView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
         return false;
     return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }
-
-void UITextView::pressesBegan(const UIKey& key, UIEvent* event)
-{
-    auto action = m_editing ? textKeyAction(key) : std::nullopt;
-    if (!action) {
-        UIScrollView::pressesBegan(key, event);
-        return;
-    }
-    handleKey(action->key, action->extend, action->byWord);
-}
-
-void UITextView::setMarkedText(const std::string& text)
-{
-    if (m_editing)
-        m_editor.setMarkedText(text);
-}
-
-void UITextView::unmarkText() { m_editor.unmarkText(); }
 
 void UITextView::selectWordAt(CGPoint point)
 {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UIKit/NSAttributedString.h"
-#include "UIKit/Text/TextEditor.h"
-#include "UIKit/Text/UITextInput.h"
+#include "UIKit/Text/TextEditingView.h"
 #include "UIKit/UIScrollView.h"
 
 class UITextView;
@@ -23,24 +21,16 @@ public:
 };
 
 // Scrolling, wrapping, editable text. Only the part in the bounds is drawn, and an edit lays
-// out one paragraph again, so a long text types as fast as a short one. Return inserts a line
-// feed (through the delegate, which may refuse it).
-class UITextView : public UIScrollView, public UITextInput {
+// out one paragraph again and redraws it (and the caret) in place, the text below moving as
+// drawn pixels where it moves by whole pixels, so a long text types as fast as a short one.
+// Return inserts a line feed (through the delegate, which may refuse it).
+class UITextView : public TextEditingView<UIScrollView> {
 public:
     static std::shared_ptr<UITextView> make(const CGRect& frame = {}) { return std::make_shared<UITextView>(frame); }
     explicit UITextView(const CGRect& frame = {});
+    ~UITextView() override;
 
-    const std::string& text() const { return m_editor.text(); }
-    void setText(const std::string& text);
-    NSAttributedString attributedText() const;
-    // Takes the string and the attributes at its start (font, colour, kern, alignment).
-    void setAttributedText(const NSAttributedString& text);
-    UIFontRef font() const { return m_editor.layout().style().font; }
-    void setFont(UIFontRef font);
-    UIColorRef textColor() const { return m_editor.layout().style().color; }
-    void setTextColor(UIColorRef color);
-    NSTextAlignment textAlignment() const { return m_editor.layout().style().alignment; }
-    void setTextAlignment(NSTextAlignment alignment);
+    void setText(const std::string& text) override;
     UIEdgeInsets textContainerInset() const { return m_textContainerInset; }
     void setTextContainerInset(const UIEdgeInsets& insets);
     bool isEditable() const { return m_editable; }
@@ -50,22 +40,7 @@ public:
     // Also the scroll view's delegate.
     void setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate);
 
-    bool isEditing() const { return m_editing; }
     bool canBecomeFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-
-    NSRange selectedRange() const { return m_editor.selectedRange(); }
-    void setSelectedRange(NSRange range) { m_editor.setSelectedRange(range); }
-    std::optional<NSRange> markedTextRange() const override { return m_editor.markedTextRange(); }
-    TextEditor& editor() { return m_editor; }
-
-    bool hasText() const override { return !text().empty(); }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override;
-    bool handleKey(TextEditKey key, bool extend = false, bool byWord = false);
 
     // In the view's (content) coordinates.
     CGRect caretRect();
@@ -73,34 +48,42 @@ public:
 
     // Touches in the view's coordinates: a press puts the caret (and starts editing when
     // editable), a drag selects.
-    void pressAt(CGPoint point);
-    void dragTo(CGPoint point);
-    void selectWordAt(CGPoint point);
+    void pressAt(CGPoint point) override;
+    void dragTo(CGPoint point) override;
+    void selectWordAt(CGPoint point) override;
 
-    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     // The mouse is the finger: in text being edited a drag selects, as on a desktop, and the
     // wheel scrolls; other text scrolls with a drag.
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
-    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
-    void pressesBegan(const UIKey& key, UIEvent* event) override;
 
     void draw(const CGRect& rect) override;
     void layoutSubviews() override;
+
+protected:
+    bool canBeginEditing() const override { return m_editable; }
+    bool editingShouldBegin() override;
+    void editingDidBegin() override;
+    bool editingShouldEnd() override;
+    void editingDidEnd() override;
+    void styleDidChange() override;
 
 private:
     CGPoint textOrigin() const;
     void updateContentSize();
     void scrollToCaret();
     void textChanged();
+    // Asks for display of what the last edits and the caret or selection changed only.
+    void invalidateChangedText();
+    void invalidateDecoration();
+    // Where the caret or the selection shows, in the view's coordinates (null: nowhere).
+    CGRect decorationArea();
 
-    TextEditor m_editor { false };
     UIEdgeInsets m_textContainerInset { 8, 5, 8, 5 };
     bool m_editable { true };
     std::weak_ptr<UITextViewDelegate> m_delegate;
-    bool m_editing { false };
     CGFloat m_laidOutWidth { -1 };
     CGPoint m_drawnOffset {};
+    CGRect m_drawnDecoration { CGRect::null() };
 };
 
 using UITextViewRef = std::shared_ptr<UITextView>;

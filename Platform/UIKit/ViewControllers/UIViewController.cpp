@@ -4,13 +4,12 @@
 #include "Foundation/Print.h"
 #include "UIKit/UIScreen.h"
 
-#include <cassert>
 
 UIViewController::~UIViewController() = default;
 
 const UIViewRef& UIViewController::view()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (m_view && !m_view->viewControllerResponder())
         m_view->setViewControllerResponder(UIResponder::shared_from_this());
     if (m_view || m_loadingView)
@@ -40,6 +39,12 @@ std::shared_ptr<UIResponder> UIViewController::nextResponder() const
         return presenting;
     if (m_view && m_view->superview())
         return m_view->superview();
+    // A presenter covered by what it presents has left the window, but not the chain: keys on the
+    // presented screen still reach the window and the application through it.
+    if (m_presented) {
+        if (auto container = m_presented->m_presentationContainer.lock())
+            return container;
+    }
     if (auto* parent = parentViewController())
         return parent->shared_from_this();
     return nullptr;
@@ -70,7 +75,7 @@ void UIViewController::loadView()
 
 void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto target = isAppearing ? AppearanceState::appearing : AppearanceState::disappearing;
     auto settled = isAppearing ? AppearanceState::appeared : AppearanceState::disappeared;
     if (m_appearance == target || m_appearance == settled)
@@ -89,7 +94,7 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
 
 void UIViewController::endAppearanceTransition()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     bool animated = m_appearanceAnimated;
     if (m_appearance == AppearanceState::appearing) {
         m_appearance = AppearanceState::appeared;
@@ -113,7 +118,7 @@ bool UIViewController::childViewIsShown(const UIViewController& child) const
 
 void UIViewController::addChildViewController(const std::shared_ptr<UIViewController>& child)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!child || child.get() == this || child->parentViewController() == this)
         return;
     child->removeFromParentViewController();
@@ -124,7 +129,7 @@ void UIViewController::addChildViewController(const std::shared_ptr<UIViewContro
 
 void UIViewController::removeFromParentViewController()
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     auto parent = m_parent.lock();
     if (!parent)
         return;

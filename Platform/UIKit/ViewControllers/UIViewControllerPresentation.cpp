@@ -3,7 +3,6 @@
 #include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
 
-#include <cassert>
 #include <sstream>
 
 namespace {
@@ -60,7 +59,7 @@ std::shared_ptr<UIViewController> UIViewController::presentingViewController() c
 
 void UIViewController::present(const std::shared_ptr<UIViewController>& controller, bool animated, std::function<void()> completion)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     if (!controller)
         return;
     UIViewController* host = outermostContainer();
@@ -141,7 +140,7 @@ void UIViewController::finishPresentation(const std::shared_ptr<UIViewController
 
 void UIViewController::dismiss(bool animated, std::function<void()> completion)
 {
-    assert(NSThread::isMainThread());
+    NSThread::assertMainThread();
     UIViewController* host = outermostContainer();
     if (!host->m_presented) {
         auto presenting = host->m_presenting.lock();

@@ -9,6 +9,7 @@
 #include "Metal/MTLDevice.h"
 #include "MetalKit/MTKView.h"
 #include "QuillhammerComponents/Analytics/StoreReviewHelper.h"
+#include "Tavik/VideoProcessing/MetalPreview.h"
 #include "Tavik/VideoProcessing/MetalShaderScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
@@ -106,15 +107,8 @@ void HomePresenter::viewDidLoad()
 {
     NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
-    if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
+    if (!prepareMetalPreview(*this, m_textureCache))
         return;
-    auto view = viewController();
-    if (auto metalView = view ? view->metalView() : nullptr) {
-        metalView->setDevice(m_context->device());
-        metalView->setDelegate(std::dynamic_pointer_cast<MTKViewDelegate>(view));
-        m_context->setPixelFormat(metalView->colorPixelFormat());
-    }
-    renderer().setOrientation(VSRenderer::landscapeLeft);
     m_interactor->loadShaders([this](std::vector<MetalShader> shaders) { setShaders(std::move(shaders)); });
     if (m_shaderScripts && !m_shaderScripts->empty() && m_shaderScripts->front())
         m_runtime = m_shaderScripts->front()->compile(*m_context);

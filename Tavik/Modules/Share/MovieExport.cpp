@@ -1,11 +1,15 @@
 #include "Tavik/Modules/Share/MovieExport.h"
 
+#include "AVFoundation/AVAssetReader.h"
 #include "AVFoundation/AVAssetTrack.h"
 #include "AVFoundation/AVAssetWriter.h"
+#include "CoreVideo/CVPixelBuffer.h"
 #include "Foundation/Dispatch.h"
+#include "Foundation/DispatchQueue.h"
 #include "Foundation/NSThread.h"
 #include "Metal/MTLCommandBuffer.h"
 #include "Metal/MTLCommandQueue.h"
+#include "Metal/MTLTexture.h"
 #include "Tavik/Modules/Share/ExportFiles.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 
@@ -20,6 +24,10 @@ namespace {
 // A source clock that leaps further than this between two frames has been restarted or has
 // wrapped (joined or damaged streams): the frame follows its predecessor instead.
 constexpr double largestGapSeconds = 10;
+
+// Filtered frames waiting for room in the encoder: the filter goes on meanwhile, and memory stays
+// bounded (one 1080p texture is 8 MB).
+constexpr std::size_t framesAppendingAtMost = 2;
 
 }
 
@@ -78,13 +86,20 @@ void MovieExport::readerDidLoad(VSVideoReader&, const std::shared_ptr<AVAssetTra
     if (!m_writer->writer()->startWriting())
         return fail(MovieExportError::Kind::CannotWrite, writerFailure("cannot start writing the movie"));
     m_writer->writer()->startSessionAtSourceTime(kCMTimeZero);
+    m_appendQueue = DispatchQueue::make("MovieExport.append");
+    readNextWhenThereIsRoom();
+}
+
+void MovieExport::readNextWhenThereIsRoom()
+{
+    if (m_outcome || !m_reader || m_filtering || m_readingEnded || m_framesAppending >= framesAppendingAtMost)
+        return;
     readNext();
 }
 
 void MovieExport::readNext()
 {
-    if (m_outcome || !m_reader)
-        return;
+    NSThread::assertMainThread();
     m_frameDelivered = false;
     // The reader outlives its own call even when the export ends inside it.
     auto reader = m_reader;
@@ -128,39 +143,90 @@ void MovieExport::readerDidRead(VSVideoReader&, const std::shared_ptr<MTLTexture
     auto commandBuffer = m_runtime->encode(m_context->commandQueue()->commandBuffer(), *m_context);
     if (!commandBuffer)
         return fail(MovieExportError::Kind::FrameFailed, "frame " + std::to_string(m_framesRead) + " cannot be filtered");
+    m_filtering = true;
     // The export stays alive while its frame is on the GPU.
-    commandBuffer->addCompletedHandler([self = shared_from_this(), frameTime](const std::shared_ptr<MTLCommandBuffer>&) {
-        dispatch_async(dispatch_get_main_queue(), [self, frameTime] { self->finishFrame(frameTime); });
+    commandBuffer->addCompletedHandler([self = shared_from_this(), frameTime, frameNumber = m_framesRead](
+                                           const std::shared_ptr<MTLCommandBuffer>&) {
+        dispatch_async(dispatch_get_main_queue(), [self, frameTime, frameNumber] { self->finishFrame(frameTime, frameNumber); });
     });
     commandBuffer->commit();
 }
 
-void MovieExport::finishFrame(CMTime time)
+void MovieExport::finishFrame(CMTime time, std::size_t frameNumber)
+{
+    NSThread::assertMainThread();
+    m_filtering = false;
+    if (m_outcome)
+        return;
+    m_context->setTextureOut(m_context->pop());
+    auto output = m_context->textureOut();
+    if (output && m_observers.frameFiltered)
+        m_observers.frameFiltered(*output);
+    m_context->closeFrame();
+    if (m_outcome)
+        return;
+    // The texture leaves the context's pool while the encoder reads it, and comes back through the
+    // main queue once the encoder lets the picture go: the next frames are filtered meanwhile.
+    auto texture = output ? m_context->lend(*output) : nullptr;
+    CVPixelBufferRef picture;
+    if (texture) {
+        picture = CVPixelBuffer::wrap(texture->width(), texture->height(), texture->bytesPerRow(), texture->bytes(),
+            [texture, context = std::weak_ptr<VSContext>(m_context)] {
+                dispatch_async(dispatch_get_main_queue(), [texture, context] {
+                    if (auto owner = context.lock())
+                        owner->giveBack(texture);
+                });
+            });
+    }
+    if (!picture)
+        return frameAppended(false, time, frameNumber);
+    ++m_framesAppending;
+    m_appendQueue->async([self = shared_from_this(), writer = m_writer, picture = std::move(picture), time, frameNumber]() mutable {
+        bool appended = writer->appendPicture(picture, time);
+        // Released here, not on the main queue: the encoder may already have let it go.
+        picture.reset();
+        // The export is let go on the main queue only: it owns this queue.
+        dispatch_async(dispatch_get_main_queue(), [self = std::move(self), appended, time, frameNumber] {
+            --self->m_framesAppending;
+            self->frameAppended(appended, time, frameNumber);
+        });
+    });
+    readNextWhenThereIsRoom();
+}
+
+void MovieExport::frameAppended(bool appended, CMTime time, std::size_t frameNumber)
 {
     NSThread::assertMainThread();
     if (m_outcome)
         return;
-    m_context->setTextureOut(m_context->pop());
-    if (m_context->textureOut() && m_observers.frameFiltered)
-        m_observers.frameFiltered(*m_context->textureOut());
-    m_context->closeFrame();
-    m_writer->append(m_context->textureOut(), time, [self = shared_from_this(), time](bool appended) {
-        if (self->m_outcome)
-            return;
-        if (!appended)
-            return self->fail(MovieExportError::Kind::AppendFailed,
-                self->writerFailure("frame " + std::to_string(self->m_framesRead) + " could not be written"));
-        ++self->m_framesWritten;
-        if (self->m_observers.frameWritten)
-            self->m_observers.frameWritten(self->m_framesWritten, CMTimeGetSeconds(time));
-        self->readNext();
-    });
+    if (!appended)
+        return fail(MovieExportError::Kind::AppendFailed, writerFailure("frame " + std::to_string(frameNumber) + " could not be written"));
+    ++m_framesWritten;
+    if (m_observers.frameWritten)
+        m_observers.frameWritten(m_framesWritten, CMTimeGetSeconds(time));
+    if (m_readingEnded)
+        return finishWhenEverythingIsWritten();
+    readNextWhenThereIsRoom();
 }
 
-void MovieExport::readerDidFinish(VSVideoReader&)
+void MovieExport::readerDidFinish(VSVideoReader& reader)
 {
     m_frameDelivered = true;
-    if (m_outcome || !m_writer)
+    m_readingEnded = true;
+    // A reader that failed or was stopped mid-way ends too; the movie would lack the rest.
+    auto assetReader = reader.reader();
+    auto status = assetReader ? assetReader->status() : AVAssetReaderStatus::Completed;
+    if (status == AVAssetReaderStatus::Failed || status == AVAssetReaderStatus::Cancelled) {
+        auto error = assetReader->error();
+        return fail(MovieExportError::Kind::CannotRead, m_source.path() + ": reading stopped after frame "
+                + std::to_string(m_framesRead) + (error ? ": " + error->localizedDescription : std::string()));
+    }
+    finishWhenEverythingIsWritten();
+}
+
+void MovieExport::finishWhenEverythingIsWritten()
+{
+    if (m_outcome || !m_writer || m_filtering || m_framesAppending > 0)
         return;
     if (m_framesWritten == 0)
         return fail(MovieExportError::Kind::CannotRead, m_source.path() + ": no frame can be decoded from it");

@@ -13,6 +13,8 @@
 #include <string>
 #include <variant>
 
+class DispatchQueue;
+
 namespace tavik {
 
 class VSContext;
@@ -34,8 +36,11 @@ struct MovieExportError {
 // Exactly one of: the finished movie's URL, or why there is none.
 using MovieExportOutcome = std::variant<NSURL, MovieExportError>;
 
-// One export of a video through a compiled script into a movie: reader -> runtime -> writer, one
-// frame in flight, everything on the main queue. It ends exactly once, with an outcome.
+// One export of a video through a compiled script into a movie: reader -> runtime -> writer, the
+// three at work side by side. The reader decodes ahead on its own thread, the runtime filters one
+// frame at a time on the device threads, and the filtered texture itself (no copy) goes through a
+// serial queue of this export's own to the writer, which encodes on its own thread: the main queue
+// only passes frames on and never waits. It ends exactly once, with an outcome, on the main queue.
 class MovieExport : public VSVideoReaderDelegate,
                     public VSVideoWriterDelegate,
                     public std::enable_shared_from_this<MovieExport> {
@@ -77,8 +82,11 @@ public:
     void writerDidFailToFinish(VSVideoWriter& writer, const std::string& reason) override;
 
 private:
+    void readNextWhenThereIsRoom();
     void readNext();
-    void finishFrame(CMTime time);
+    void finishFrame(CMTime time, std::size_t frameNumber);
+    void frameAppended(bool appended, CMTime time, std::size_t frameNumber);
+    void finishWhenEverythingIsWritten();
     void fail(MovieExportError::Kind kind, std::string reason);
     void end(MovieExportOutcome outcome);
     void discardTemporaryFile();
@@ -97,6 +105,11 @@ private:
     std::size_t m_framesRead { 0 };
     std::size_t m_framesWritten { 0 };
     bool m_frameDelivered { false };
+    // Main-thread state of the stages: a frame on the device, frames on their way to the encoder.
+    bool m_filtering { false };
+    bool m_readingEnded { false };
+    std::size_t m_framesAppending { 0 };
+    std::shared_ptr<DispatchQueue> m_appendQueue;
     // Output times start at zero and always increase, whatever the source's clock does.
     std::optional<CMTime> m_firstSourceTime;
     std::optional<CMTime> m_lastOutputTime;

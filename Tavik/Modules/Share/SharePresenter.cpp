@@ -14,6 +14,7 @@
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSContext.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSScript.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/helpers/VSRenderer.h"
+#include "Tavik/VideoProcessing/MetalPreview.h"
 #include "Tavik/VideoProcessing/VideoOrientation.h"
 
 #include <utility>
@@ -54,16 +55,9 @@ void SharePresenter::viewDidLoad()
 {
     NSThread::assertMainThread();
     m_videoPlayer->setDelegate(weak_from_this());
-    if (CVMetalTextureCacheCreate(m_context->device(), &m_textureCache) != kCVReturnSuccess || !m_textureCache)
+    // The view's own draw callback does nothing: the export loop draws the preview.
+    if (!prepareMetalPreview(*this, m_textureCache))
         return;
-    auto view = viewController();
-    if (auto metalView = view ? view->metalView() : nullptr) {
-        metalView->setDevice(m_context->device());
-        // The view's own draw callback does nothing: the export loop draws the preview.
-        metalView->setDelegate(std::dynamic_pointer_cast<MTKViewDelegate>(view));
-        m_context->setPixelFormat(metalView->colorPixelFormat());
-    }
-    renderer().setOrientation(VSRenderer::landscapeLeft);
     if (m_shaderScript)
         m_runtime = m_shaderScript->compile(*m_context);
     prepareVideo();

@@ -58,6 +58,8 @@ void VSContext::resize(int width, int height)
     m_stack.clear();
     m_pool.clear();
     m_prevs.clear();
+    m_givenBack.clear();
+    m_lent.clear();
     m_descriptor->setTextureType(MTLTextureType2D);
     m_descriptor->setPixelFormat(m_pixelFormat);
     m_descriptor->setWidth(static_cast<std::size_t>(width));
@@ -136,6 +138,39 @@ void VSContext::closeFrame()
     m_hasUpdate = false;
     m_prevs = std::move(m_stack);
     m_stack.clear();
+}
+
+std::shared_ptr<MTLTexture> VSContext::lend(const VSTexture& texture)
+{
+    NSThread::assertMainThread();
+    auto index = static_cast<std::size_t>(texture.identity);
+    if (texture.identity < 0 || index >= m_pool.size() || m_pool[index].texture != texture.texture)
+        return texture.texture;
+    std::shared_ptr<MTLTexture> replacement;
+    if (!m_givenBack.empty()) {
+        replacement = std::move(m_givenBack.back());
+        m_givenBack.pop_back();
+    } else {
+        replacement = m_device->newTextureWithDescriptor(*m_descriptor);
+    }
+    // Without memory for a replacement nothing is lent: the pool's texture would be written under its reader.
+    if (!replacement)
+        return nullptr;
+    auto lent = std::move(m_pool[index].texture);
+    m_pool[index].texture = std::move(replacement);
+    m_lent.push_back(lent.get());
+    return lent;
+}
+
+void VSContext::giveBack(std::shared_ptr<MTLTexture> texture)
+{
+    NSThread::assertMainThread();
+    // Only the pool's own come back: a source frame may still be someone else's to read.
+    auto found = std::find(m_lent.begin(), m_lent.end(), texture.get());
+    if (!texture || found == m_lent.end())
+        return;
+    m_lent.erase(found);
+    m_givenBack.push_back(std::move(texture));
 }
 
 void VSContext::registerNamedBuffer(const std::string& key, std::shared_ptr<MTLBuffer> buffer)

@@ -64,6 +64,13 @@ public:
     std::optional<VSTexture> prev();
     // The host's last step of a frame: what the nodes left below the result becomes `prevs`.
     void closeFrame();
+    // Hands a frame's result to a reader on another thread while the next frames are made: a pool
+    // texture leaves the pool, its place taken by one given back or a new one. Any other texture
+    // (the source frame) is only returned, for the caller to keep alive.
+    std::shared_ptr<MTLTexture> lend(const VSTexture& texture);
+    // A lent texture, no longer read, comes back for the pool's next frames; one lent before the
+    // frame size changed, or never lent, is let go.
+    void giveBack(std::shared_ptr<MTLTexture> texture);
 
     void registerNamedBuffer(const std::string& key, std::shared_ptr<MTLBuffer> buffer);
     void updateNamedBuffers(const std::map<std::string, std::vector<float>>& values);
@@ -97,6 +104,9 @@ private:
     std::vector<VSTexture> m_stack;
     std::vector<VSTexture> m_pool;
     std::vector<VSTexture> m_prevs;
+    std::vector<std::shared_ptr<MTLTexture>> m_givenBack;
+    // Identities only: the textures themselves are with their readers.
+    std::vector<const MTLTexture*> m_lent;
     int m_frameCount { 0 };
     int m_skippedFrameCount { 0 };
 };

@@ -5,10 +5,12 @@
 #include "AVFoundation/AVMediaFormat.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/Print.h"
 #include "Metal/MTLTexture.h"
 
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 namespace tavik {
@@ -124,6 +126,18 @@ void VSVideoWriter::append(std::optional<VSTexture> texture, CMTime time, std::f
     bool appended = copied && m_adaptor->appendPixelBuffer(buffer, time);
     complete(appended);
     buffer->unlockBaseAddress();
+}
+
+bool VSVideoWriter::appendPicture(CVPixelBufferRef picture, CMTime time)
+{
+    assert(!NSThread::isMainThread());
+    if (!picture || !m_writer || !m_adaptor || static_cast<int>(picture->width()) != m_input->width()
+        || static_cast<int>(picture->height()) != m_input->height())
+        return false;
+    AVAssetWriterStatus status = m_writer->status();
+    if (status != AVAssetWriterStatus::Unknown && status != AVAssetWriterStatus::Writing)
+        return false;
+    return m_adaptor->appendPixelBuffer(picture, time);
 }
 
 void VSVideoWriter::finish()

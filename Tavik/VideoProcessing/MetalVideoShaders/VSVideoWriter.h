@@ -2,6 +2,7 @@
 
 #include "CoreGraphics/CGAffineTransform.h"
 #include "CoreMedia/CMTime.h"
+#include "CoreVideo/CVPixelBuffer.h"
 #include "Foundation/NSURL.h"
 #include "Tavik/VideoProcessing/MetalVideoShaders/VSTexture.h"
 
@@ -48,6 +49,10 @@ public:
     // Writes the texture at `time` and reports whether it went into the movie. While the input
     // is not ready the same call is retried on the main queue.
     void append(std::optional<VSTexture> texture, CMTime time, std::function<void(bool)> completion);
+    // Hands a picture of the movie's size to the encoder without copying it, from any thread but
+    // the main one: it waits while the encoder has no room. The encoder holds the picture until
+    // it has been encoded, then lets it go on its own thread.
+    bool appendPicture(CVPixelBufferRef picture, CMTime time);
     // Completes the movie; the delegate hears of it when the file is in place.
     void finish();
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -215,4 +216,58 @@ TEST(MPSImageSobel, DiagonalGradientCombinesBothDirectionsAndSaturates)
     byteAt(*source, 2, 2, 2) = 250;
     run(MPSImageSobel(MTLCreateSystemDefaultDevice()), source, source);
     EXPECT_EQ(byteAt(*source, 1, 1, 1), static_cast<int>(std::lround(0.2126 * 250 * std::sqrt(2.0))));
+}
+
+TEST(MPSImageGaussianBlur, TinySigmaKeepsThePicture)
+{
+    // Weights beside the centre that vanish, down to a sigma whose square has no float.
+    for (float sigma : { 0.05f, 1e-20f, 1e-45f }) {
+        auto source = makeTestPicture(13, 7, 4);
+        auto destination = makeImage(13, 7);
+        run(MPSImageGaussianBlur(MTLCreateSystemDefaultDevice(), sigma), source, destination);
+        for (std::size_t y = 0; y < 7; ++y)
+            ASSERT_TRUE(std::equal(source->row(y), source->row(y) + 4 * 13, destination->row(y))) << sigma;
+    }
+}
+
+// The 3 × 3 operator worked out pixel by pixel in doubles on a small odd-sized picture with edges
+// everywhere, edges clamped, to a copy and in place.
+TEST(MPSImageSobel, MatchesTheOperatorWorkedOutPixelByPixel)
+{
+    constexpr long width = 37, height = 23;
+    const std::array<float, 3> weights { 0.2126f, 0.7152f, 0.0722f };
+    auto source = makeTestPicture(width, height, 9);
+    auto grey = [&](long x, long y) {
+        x = std::clamp(x, 0L, width - 1);
+        y = std::clamp(y, 0L, height - 1);
+        return weights[0] * byteAt(*source, x, y, 2) + weights[1] * byteAt(*source, x, y, 1)
+            + weights[2] * byteAt(*source, x, y, 0);
+    };
+    std::vector<int> expected(width * height);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            double gx = 0, gy = 0;
+            for (long d = -1; d <= 1; ++d) {
+                double side = d == 0 ? 2 : 1;
+                gx += side * (grey(x + 1, y + d) - grey(x - 1, y + d));
+                gy += side * (grey(x + d, y + 1) - grey(x + d, y - 1));
+            }
+            expected[y * width + x] = static_cast<int>(std::lround(std::min(255.0, std::hypot(gx, gy))));
+        }
+    auto destination = makeImage(width, height);
+    run(MPSImageSobel(MTLCreateSystemDefaultDevice(), weights), source, destination);
+    auto inPlace = makeTestPicture(width, height, 9);
+    run(MPSImageSobel(MTLCreateSystemDefaultDevice(), weights), inPlace, inPlace);
+    int edges = 0;
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            int want = expected[y * width + x];
+            edges += want > 0;
+            for (const auto& result : { destination, inPlace }) {
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(byteAt(*result, x, y, c), want, 1) << x << "," << y;
+                ASSERT_EQ(byteAt(*result, x, y, 3), 255);
+            }
+        }
+    EXPECT_GT(edges, width * height / 4);
 }

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "UIKit/Events/UITouch.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/ViewControllers/UIViewController.h"
 
@@ -187,6 +188,31 @@ TEST_F(WindowFixture, WithoutAFirstResponderTheRootControllerHearsTheKeys)
     window->setRootViewController(nullptr);
     EXPECT_FALSE(controller->isAppeared());
     EXPECT_EQ(controller->view()->superview(), nullptr);
+}
+
+
+// Counts the taps of each touch that begins in it.
+class TapCountView : public UIView {
+public:
+    void touchesBegan(const UITouchSet& touches, UIEvent*) override { counts.push_back(touches.anyObject()->tapCount()); }
+    std::vector<int> counts;
+};
+
+TEST_F(WindowFixture, TapsCountAsOneMultipleTapOnlyInTheWindowTheyBeganIn)
+{
+    auto first = add(std::make_shared<TapCountView>(), { 0, 0, 100, 100 });
+    synthesizer->tap({ 50, 50 });
+    synthesizer->tap({ 52, 50 });
+    EXPECT_EQ(first->counts, (std::vector<int> { 1, 2 }));
+
+    // The same place at the same moment in a window that replaced the first is a new tap.
+    window->close();
+    window = UIWindow::make(CGRect { 0, 0, 390, 844 });
+    synthesizer = std::make_unique<UIEventSynthesizer>(window);
+    auto second = add(std::make_shared<TapCountView>(), { 0, 0, 100, 100 });
+    synthesizer->tap({ 52, 50 });
+    synthesizer->tap({ 52, 50 });
+    EXPECT_EQ(second->counts, (std::vector<int> { 1, 2 }));
 }
 
 }

@@ -5,7 +5,9 @@
 #include "UIKit/Application/DisplayRefreshRate.h"
 #include "UIKit/Application/UIScreenSetting.h"
 #include "UIKit/Application/UIWindowDisplay.h"
+#include "UIKit/Application/UIInputRouter.h"
 #include "UIKit/Application/UIWindowHost.h"
+#include "UIKit/ViewControllers/UIViewController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 
@@ -196,6 +198,38 @@ TEST(UIApplicationMainTest, RunsUntilTheLastWindowClosesOnTheScreenItWasGiven)
     EXPECT_EQ(UIScreen::main()->bounds(), (CGRect { 0, 0, 400, 700 }));
     EXPECT_EQ(UIScreen::main()->scale(), 2);
     EXPECT_TRUE(UIApplication::sharedApplication()->windows().empty());
+}
+
+// Ctrl+Q quits from whichever screen is on top, a presented one included.
+class QuittingDelegate : public UIApplicationDelegate {
+public:
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching(UIApplication&, const Value::Dictionary&) override
+    {
+        calls.push_back("launched");
+        window = UIWindow::make();
+        window->setRootViewController(std::make_shared<UIViewController>());
+        window->makeKeyAndVisible();
+        window->rootViewController()->present(std::make_shared<UIViewController>(), false);
+        // Straight to the input router: the synthesizer would turn the loop inside this turn.
+        NSRunLoop::main()->perform([] {
+            auto& router = UIApplication::sharedApplication()->inputRouter();
+            router.keyDown({ "q", UIKeyModifierControl });
+            router.keyUp({ "q", UIKeyModifierControl });
+        });
+        return true;
+    }
+    void applicationWillTerminate(UIApplication&) override { calls.push_back("terminate"); }
+};
+
+TEST(UIApplicationMainTest, CtrlQQuitsFromAPresentedScreen)
+{
+    auto delegate = std::make_shared<QuittingDelegate>();
+    std::string program = "app";
+    char* argv[] = { program.data(), nullptr };
+    EXPECT_EQ(UIApplicationMain(1, argv, delegate), 0);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "launched", "terminate" }));
+    delegate->window->close();
 }
 
 TEST(UIScreenSettingTest, ReadsSizesAndScalesAndRefusesNonsense)

@@ -234,3 +234,37 @@ TEST(VSContext, ReleasedContextThatSawNoFrameReportsNotANumber)
     { VSContext context(MTLCreateSystemDefaultDevice()); }
     EXPECT_EQ(lines.take(), (std::vector<std::string> { "VSContext:frame skip rate =  0 0 nan" }));
 }
+
+// A result lent to another thread leaves the pool until it is given back, then serves again;
+// the source frame, never the pool's, is only passed through.
+TEST(VSContext, LentTexturesLeaveThePoolUntilGivenBack)
+{
+    VSContext context(MTLCreateSystemDefaultDevice());
+    auto frame = makeFrame(8, 4, {});
+    context.set(frame, nullptr);
+    VSTexture result = context.get();
+    context.push(result);
+    context.setTextureOut(context.pop());
+    context.closeFrame();
+
+    auto lent = context.lend(result);
+    ASSERT_EQ(lent, result.texture);
+    ASSERT_EQ(context.pool().size(), 1u);
+    auto replacement = context.pool()[0].texture;
+    EXPECT_NE(replacement, lent);
+    EXPECT_EQ(replacement->width(), 8u);
+
+    context.giveBack(lent);
+    auto secondResult = context.pool()[0];
+    EXPECT_EQ(context.lend(secondResult), replacement);
+    EXPECT_EQ(context.pool()[0].texture, lent) << "the given-back texture takes the slot instead of a new one";
+
+    EXPECT_EQ(context.lend(*context.sourceTexture()), frame);
+    EXPECT_EQ(context.pool()[0].texture, lent);
+    context.giveBack(frame);
+    context.giveBack(lent);
+    // Neither the source nor a texture back in the pool is given out twice.
+    EXPECT_EQ(context.lend(context.pool()[0]), lent);
+    EXPECT_NE(context.pool()[0].texture, frame);
+    EXPECT_NE(context.pool()[0].texture, lent);
+}

@@ -180,8 +180,6 @@ std::vector<std::shared_ptr<UIKeyCommand>> HomeViewController::keyCommands() con
         command(UIKeyInputRightArrow, &HomeViewController::didSwipeLeft),
         command(UIKeyInputLeftArrow, &HomeViewController::didSwipeRight),
         command(" ", &HomeViewController::didTap),
-        // A desktop program quits on Ctrl+Q.
-        UIKeyCommand::make("q", UIKeyModifierControl, [](UIKeyCommand&) { UIApplication::sharedApplication()->terminate(); }),
     };
 }
 

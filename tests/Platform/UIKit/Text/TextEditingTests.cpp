@@ -1,5 +1,7 @@
 #include "../WindowDriver.h"
 
+#include "UIKit/Application/UIWindowDisplay.h"
+#include "UIKit/Application/UIWindowHost.h"
 #include "UIKit/Text/TextBoundaries.h"
 #include "UIKit/Text/UITextField.h"
 #include "UIKit/Text/UITextView.h"
@@ -8,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -44,6 +47,23 @@ public:
     }
     void textViewDidChange(UITextView&) override { ++changes; }
 };
+
+// Keeps the areas it was asked to draw.
+class RecordingTextView : public UITextView {
+public:
+    using UITextView::UITextView;
+    std::vector<CGRect> drawn;
+    void draw(const CGRect& rect) override
+    {
+        drawn.push_back(rect);
+        UITextView::draw(rect);
+    }
+};
+
+bool samePixels(const CGImage& a, const CGImage& b)
+{
+    return a.width() == b.width() && a.height() == b.height() && std::equal(a.data(), a.data() + a.bytesPerRow() * a.height(), b.data());
+}
 
 }
 
@@ -209,15 +229,74 @@ TEST(UITextView, ReturnInsertsALineAndLongTextStaysEditable)
     driver.key(UIKeyInputEnd);
     EXPECT_EQ(view->selectedRange(), (NSRange { 5, 0 }));
 
-    // A quarter megabyte on one line (a megabyte takes long to lay out on a busy machine): it
-    // wraps, and typing at its end keeps the caret in sight.
-    view->setText(std::string(1 << 18, 'w'));
+    // Forty kilobytes on one line, cut into three blocks: it wraps, and typing at its end keeps
+    // the caret in sight.
+    const std::size_t length = 40 * 1024;
+    view->setText(std::string(length, 'w'));
     driver.window->layoutIfNeeded();
-    EXPECT_GT(view->contentSize().height, 10000);
+    EXPECT_GT(view->contentSize().height, 1500);
     view->handleKey(TextEditKey::End, false, true);
     driver.type("!");
-    EXPECT_EQ(view->text().size(), (1u << 18) + 1);
+    EXPECT_EQ(view->text().size(), length + 1);
     EXPECT_TRUE(view->bounds().contains(view->caretRect().origin));
+}
+
+TEST(UITextView, AnEditRedrawsWhatChangedAndTheWindowShowsWhatAWholeRedrawShows)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "Paragraph " + std::to_string(i) + " has words enough to wrap onto a second line of this view.\n";
+    WindowDriver driver;
+    auto view = std::make_shared<RecordingTextView>(CGRect { 0, 0, 390, 600 });
+    view->setText(text);
+    driver.show(view);
+    driver.tap({ 150, 150 });
+    ASSERT_TRUE(view->isEditing());
+    UIWindowDisplay::shared().drawFrame();
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        // Only the edited paragraph (or the caret) is drawn again.
+        bool local;
+    };
+    const Step steps[] = {
+        { "a character typed", [&] { driver.type("x"); }, true },
+        { "a line feed, moving the text below down", [&] { driver.key(UIKeyInputReturn); }, false },
+        { "the line feed taken back", [&] { driver.key(UIKeyInputDelete); }, false },
+        { "words that wrap onto a new line", [&] { driver.type(" with more words, and more, and more"); }, false },
+        { "the caret blinking off", [&] { driver.advance(TextEditor::blinkInterval); }, true },
+        { "a selection made with keys", [&] {
+             for (int i = 0; i < 12; ++i)
+                 driver.key(UIKeyInputUpArrow, UIKeyModifierShift);
+         },
+            false },
+        { "the selection deleted", [&] { driver.key(UIKeyInputDelete); }, false },
+        { "composed text", [&] { view->setMarkedText("\xE3\x81\x8B"); }, true },
+        { "the composition committed", [&] { view->insertText("\xE3\x81\x8B"); }, true },
+        { "text typed at the end", [&] {
+             view->setSelectedRange({ utf16Offset(view->text(), view->text().size()), 0 });
+             driver.type("end");
+         },
+            false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        view->drawn.clear();
+        step.action();
+        UIWindowDisplay::shared().drawFrame();
+        auto shown = driver.window->host()->pixels();
+        ASSERT_TRUE(shown);
+        if (step.local) {
+            ASSERT_FALSE(view->drawn.empty());
+            for (const CGRect& rect : view->drawn)
+                EXPECT_LT(rect.height(), view->bounds().height() / 4);
+        }
+        view->setNeedsDisplay();
+        auto whole = driver.window->screenshot();
+        ASSERT_TRUE(whole);
+        EXPECT_TRUE(samePixels(*shown, *whole));
+        UIWindowDisplay::shared().drawFrame();
+    }
 }
 
 TEST(UITextView, ADragSelectsTextBeingEditedAndScrollsOtherText)
@@ -243,20 +322,34 @@ TEST(UITextView, ADragSelectsTextBeingEditedAndScrollsOtherText)
 
 TEST(TextBlockLayout, RandomEditsKeepBlocksAndTextInStep)
 {
-    // Edits across line feeds and across the cuts of a long paragraph.
+    // Edits across line feeds and across the cuts of a long paragraph, in blocks of 256 bytes (a
+    // long paragraph of the default 16 KB blocks is cut the same way, only slower to lay out).
     std::mt19937 random(7);
-    TextBlockLayout layout;
+    TextBlockLayout layout(256);
     layout.setWrapWidth(200);
-    std::string reference = std::string(40000, 'a') + "\nline two\n\nlast";
+    std::string reference = std::string(640, 'a') + "\nline two\n\nlast";
     layout.setText(reference);
-    const std::string pieces[] = { "", "x", "\n", "hello world", "\n\n", std::string(20000, 'b') };
+    layout.size();
+    ASSERT_FALSE(layout.takeChanges());
+    const std::string pieces[] = { "", "x", "\n", "hello world", "\n\n", std::string(320, 'b') };
     for (int i = 0; i < 60; ++i) {
         std::size_t start = random() % (reference.size() + 1);
-        std::size_t end = std::min(reference.size(), start + random() % 30000 % (i % 3 == 0 ? 30000 : 5));
+        std::size_t end = std::min(reference.size(), start + random() % 480 % (i % 3 == 0 ? 480 : 5));
         const std::string& piece = pieces[random() % std::size(pieces)];
+        CGFloat heightBefore = layout.size().height;
+        CGFloat editTop = layout.caretRect(layout.lineStart(start)).minY();
         reference.replace(start, end - start, piece);
         layout.replace(start, end, piece);
         ASSERT_EQ(layout.text(), reference);
+        // The change says where the edit's blocks are now and how far what follows moved.
+        auto changes = layout.takeChanges();
+        ASSERT_TRUE(changes);
+        ASSERT_EQ(changes->size(), 1u);
+        const auto& change = changes->front();
+        EXPECT_LE(change.top, editTop + 0.01);
+        EXPECT_LE(change.top, change.newBottom);
+        EXPECT_NEAR(change.newBottom - change.oldBottom, layout.size().height - heightBefore, 0.01);
+        EXPECT_GE(change.newBottom, layout.caretRect(start + piece.size()).maxY() - 0.01);
         std::size_t at = random() % (reference.size() + 1);
         CGRect caret = layout.caretRect(at);
         ASSERT_LE(caret.maxY(), layout.size().height + 0.01);
