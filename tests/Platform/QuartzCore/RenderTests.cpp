@@ -106,6 +106,15 @@ bool samePixels(const CGImageRef& a, const CGImageRef& b)
 // afresh, whatever changed in between, and the kept mask serves again only while it fits.
 TEST(CARenderer, KeptShadowsMatchFreshOnesAndFollowChanges)
 {
+    // Draws a bar at `top`: a picture the steps update in place.
+    struct Bar : CALayerDelegate {
+        CGFloat top { 2 };
+        void drawLayer(CALayer&, CGContext& context) override
+        {
+            context.setFillColor(rgb(0, 0, 1));
+            context.fill({ 2, top, 16, 4 });
+        }
+    } bar;
     CATransaction::begin();
     CATransaction::setDisableActions(true);
     Scene scene;
@@ -120,6 +129,12 @@ TEST(CARenderer, KeptShadowsMatchFreshOnesAndFollowChanges)
     badge->setFrame({ 30, 30, 20, 20 });
     badge->setBackgroundColor(rgb(1, 0, 0));
     card->addSublayer(badge);
+    // Drawn partly above the card, so that its picture shapes the shadow too.
+    auto drawn = CALayer::make();
+    drawn->setFrame({ 4, -10, 20, 20 });
+    drawn->setDelegate(&bar);
+    drawn->setNeedsDisplay();
+    card->addSublayer(drawn);
     auto fresh = [&] {
         card->setShadowMask(nullptr);
         return scene.render(2);
@@ -142,6 +157,11 @@ TEST(CARenderer, KeptShadowsMatchFreshOnesAndFollowChanges)
         { "a sublayer moved", [&] { badge->setPosition({ 10, 10 }); }, false },
         { "a sublayer's contents", [&] { badge->setContents(picture); }, false },
         { "a sublayer hidden", [&] { badge->setHidden(true); }, false },
+        { "a sublayer's picture drawn again in part, in place", [&] {
+             bar.top = 12;
+             drawn->setNeedsDisplayInRect({ 0, 0, 20, 18 });
+         }, false },
+        { "a sublayer's drawn pixels moved in place", [&] { drawn->moveDrawnContents({ 0, 0, 20, 20 }, -4); }, false },
         { "the blur", [&] { card->setShadowRadius(6); }, false },
         { "the corner radius", [&] { card->setCornerRadius(12); }, false },
         { "a shadow path", [&] { card->setShadowPath(CGPath::roundedRect({ 0, 0, 40, 50 }, 4)); }, false },
@@ -154,6 +174,7 @@ TEST(CARenderer, KeptShadowsMatchFreshOnesAndFollowChanges)
         EXPECT_TRUE(samePixels(kept, fresh())) << step.change;
     }
     CATransaction::commit();
+    drawn->setDelegate(nullptr);
 
     // The mask goes with its layer.
     std::weak_ptr<CAShadowMask> last = card->shadowMask();
