@@ -65,6 +65,26 @@ void dropShadowMasks(CALayer& layer)
         dropShadowMasks(*sublayer);
 }
 
+// Draws the screen onto `target` as the window does: with `area` (points), only that part.
+void drawScreen(UIView& screen, cairo_surface_t* target, std::optional<CGRect> area = std::nullopt)
+{
+    cairo_t* cairo = cairo_create(target);
+    if (area) {
+        CGRect pixels = CGRect { area->origin.x * scale, area->origin.y * scale, area->size.width * scale, area->size.height * scale }.integral();
+        cairo_rectangle(cairo, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
+        cairo_clip(cairo);
+    }
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    cairo_paint(cairo);
+    cairo_scale(cairo, scale, scale);
+    {
+        auto context = CGContext::wrap(cairo);
+        CARenderer::renderContent(*screen.layer(), *context, CARenderer::Values::Presentation, 0);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_flush(target);
+}
+
 // `coldShadows`: every shadow blurred again, as on the first frame (and as every frame was before
 // the blurred shadows were kept).
 void redraw(benchmark::State& state, bool coldShadows)
@@ -75,16 +95,7 @@ void redraw(benchmark::State& state, bool coldShadows)
     for (auto _ : state) {
         if (coldShadows)
             dropShadowMasks(*screen->layer());
-        cairo_t* cairo = cairo_create(target.surface);
-        cairo_set_source_rgb(cairo, 0, 0, 0);
-        cairo_paint(cairo);
-        cairo_scale(cairo, scale, scale);
-        {
-            auto context = CGContext::wrap(cairo);
-            CARenderer::renderContent(*screen->layer(), *context, CARenderer::Values::Presentation, 0);
-        }
-        cairo_destroy(cairo);
-        cairo_surface_flush(target.surface);
+        drawScreen(*screen, target.surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
     }
 }
@@ -117,24 +128,7 @@ void BM_VideoFrameAreaRedraw(benchmark::State& state)
     CGImageRef frames[] = { videoFrame(0.2), videoFrame(0.8) };
     video->layer()->setContents(frames[1]);
     Surface target;
-    auto draw = [&](std::optional<CGRect> area) {
-        cairo_t* cairo = cairo_create(target.surface);
-        if (area) {
-            CGRect pixels = CGRect { area->origin.x * scale, area->origin.y * scale, area->size.width * scale, area->size.height * scale }.integral();
-            cairo_rectangle(cairo, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
-            cairo_clip(cairo);
-        }
-        cairo_set_source_rgb(cairo, 0, 0, 0);
-        cairo_paint(cairo);
-        cairo_scale(cairo, scale, scale);
-        {
-            auto context = CGContext::wrap(cairo);
-            CARenderer::renderContent(*screen->layer(), *context, CARenderer::Values::Presentation, 0);
-        }
-        cairo_destroy(cairo);
-        cairo_surface_flush(target.surface);
-    };
-    draw(std::nullopt);
+    drawScreen(*screen, target.surface);
     CALayerChanges::takeChangedArea();
     std::size_t index = 0;
     double pixels = 0;
@@ -146,7 +140,7 @@ void BM_VideoFrameAreaRedraw(benchmark::State& state)
             break;
         }
         pixels = area->width() * area->height() * scale * scale;
-        draw(area);
+        drawScreen(*screen, target.surface, area);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
     }
     state.counters["area_pixels"] = pixels;
