@@ -13,6 +13,20 @@ namespace {
 
 constexpr std::size_t rowsPerBand = 16;
 
+bool sameVertex(const MTLVertexOut& a, const MTLVertexOut& b) { return a.position == b.position && a.varyings == b.varyings; }
+
+// Whether the `count` triangles from `first` equal the `count` after them.
+bool sameTriangles(const std::vector<std::array<MTLVertexOut, 3>>& triangles, std::size_t first, std::size_t count)
+{
+    for (std::size_t t = first; t < first + count; ++t) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!sameVertex(triangles[t][i], triangles[t + count][i]))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::uint8_t clearByte(double value)
 {
     if (!(value > 0))
@@ -88,6 +102,7 @@ void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, std::size_t 
             arguments.fragmentTextures[i] = textures[i].get();
         const auto& vertex = state->vertexFunction().vertex();
         std::vector<std::array<MTLVertexOut, 3>> triangles;
+        std::size_t perInstance = vertexCount / 3;
         for (std::size_t instance = 0; instance < instanceCount; ++instance) {
             for (std::size_t first = 0; first + 3 <= vertexCount; first += 3) {
                 std::array<MTLVertexOut, 3> triangle;
@@ -95,6 +110,10 @@ void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, std::size_t 
                     triangle[i] = vertex(arguments, vertexStart + first + i, instance);
                 triangles.push_back(triangle);
             }
+            // Without blending, an instance that repeats the one before it writes every pixel
+            // with the value it already has: drawing it again would change nothing.
+            if (instance > 0 && sameTriangles(triangles, triangles.size() - 2 * perInstance, perInstance))
+                triangles.resize(triangles.size() - perInstance);
         }
         // Bands of rows in parallel; within a band the triangles keep their order, so a later
         // one still covers an earlier one.

@@ -66,13 +66,14 @@ const std::array<std::uint8_t, 4> cleared { 255, 0, 0, 255 };
 
 }
 
-TEST(MTLRenderCommandEncoder, TwoTrianglesFillTheirQuadOncePerInstanceWithoutSeamOrOverlap)
+// A second instance that repeats the first would write the same values again: it is drawn once.
+TEST(MTLRenderCommandEncoder, TwoTrianglesFillTheirQuadWithoutSeamOrOverlapAndARepeatedInstanceOnce)
 {
     for (auto [width, height] : { std::pair { 7u, 5u }, std::pair { 64u, 48u }, std::pair { 1u, 1u } }) {
         Drawing drawing(width, height);
         ASSERT_TRUE(drawing.state);
         drawing.draw({ -1, -1, 1, -1, -1, 1, 1, -1, 1, 1, -1, 1 }, 2);
-        EXPECT_EQ(drawing.fragments, static_cast<int>(2 * width * height)) << width << "x" << height;
+        EXPECT_EQ(drawing.fragments, static_cast<int>(width * height)) << width << "x" << height;
         for (std::size_t y = 0; y < height; ++y)
             for (std::size_t x = 0; x < width; ++x)
                 ASSERT_EQ(drawing.pixel(x, y), drawn) << x << "," << y;
@@ -182,4 +183,27 @@ TEST(MTLCommandBuffer, PresentsADrawableAfterTheDrawingBeforeItsCompletedHandler
     buffer->commit();
     buffer->waitUntilCompleted();
     EXPECT_EQ(events, (std::vector<std::string> { "draw", "present", "completed" }));
+}
+
+TEST(MTLRenderCommandEncoder, InstancesThatDifferAreEachDrawn)
+{
+    Drawing drawing(8, 4);
+    MTLRenderPipelineDescriptor descriptor;
+    // The second instance covers the left half only.
+    descriptor.vertexFunction = MTLFunction::makeVertex("v", [](const MTLRenderArguments& arguments, std::size_t vertexID, std::size_t instance) {
+        MTLVertexOut out = passThrough(arguments, vertexID, instance);
+        if (instance == 1 && out.position[0] > 0)
+            out.position[0] = 0;
+        return out;
+    });
+    descriptor.fragmentFunction = MTLFunction::makeFragment("f", [&drawing](const MTLRenderArguments&, const std::array<float, 4>&) {
+        ++drawing.fragments;
+        return std::array<float, 4> { 1, 0.5f, 0, 1 };
+    });
+    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatBGRA8Unorm;
+    drawing.state = drawing.device->newRenderPipelineStateWithDescriptor(descriptor);
+    ASSERT_TRUE(drawing.state);
+    drawing.draw({ -1, -1, 1, -1, -1, 1, 1, -1, 1, 1, -1, 1 }, 2);
+    EXPECT_EQ(drawing.fragments, 8 * 4 + 4 * 4);
+    EXPECT_EQ(drawing.pixel(7, 3), drawn);
 }

@@ -83,9 +83,7 @@ std::shared_ptr<MTLCommandBuffer> VSRenderer::draw(std::shared_ptr<MTLCommandBuf
     encoder->setRenderPipelineState(m_pipelineState);
     encoder->setVertexBytes(m_vertexData.data(), static_cast<std::size_t>(m_dataSize), 0);
     encoder->setFragmentTexture(texture, 0);
-    // One instance: the two triangles are the whole quad, and each further instance would only
-    // paint the same pixels again.
-    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6, 6 / 3);
     encoder->endEncoding();
     commandBuffer->presentDrawable(drawable);
     return commandBuffer;
