@@ -6,10 +6,11 @@ namespace {
 
 std::mutex s_registryMutex;
 
+// Never destroyed (SerialExecutor.h): device threads may still make a default library at exit.
 std::map<std::string, std::shared_ptr<MTLFunction>>& registry()
 {
-    static std::map<std::string, std::shared_ptr<MTLFunction>> functions;
-    return functions;
+    static auto* functions = new std::map<std::string, std::shared_ptr<MTLFunction>>;
+    return *functions;
 }
 
 }
