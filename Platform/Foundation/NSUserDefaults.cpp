@@ -160,10 +160,9 @@ std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults()
 void NSUserDefaults::resetStandardUserDefaults()
 {
     std::shared_ptr<NSUserDefaults> released;
-    {
-        std::lock_guard lock(s_standardMutex);
-        released = std::move(standardStore());
-    }
+    std::lock_guard lock(s_standardMutex);
+    // Goes after the lock is let go, should this be the last hold on the store.
+    released.swap(standardStore());
 }
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::make(std::filesystem::path file)
