@@ -120,7 +120,8 @@ void MTKView::setPaused(bool paused)
 
 void MTKView::setNeedsDisplay()
 {
-    UIView::setNeedsDisplay();
+    // The layer shows presented drawables and never draws itself: marking it would make the
+    // window draw everything again (and the layer paint an empty picture) for each frame.
     if (!m_paused || m_drawPending)
         return;
     m_drawPending = true;

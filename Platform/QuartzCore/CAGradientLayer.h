@@ -14,7 +14,7 @@ public:
     void setLocations(std::vector<CGFloat> locations)
     {
         m_locations = std::move(locations);
-        CALayerChanges::note();
+        noteChange();
     }
     // In unit coordinates of the bounds: (0, 0) top left, (1, 1) bottom right.
     CGPoint startPoint() const { return m_startPoint; }

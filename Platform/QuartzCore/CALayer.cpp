@@ -1,5 +1,7 @@
 #include "QuartzCore/CALayer.h"
 
+#include "Foundation/NSThread.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -84,11 +86,28 @@ void CALayer::setShadowPath(std::optional<CGPath> path)
     didChangeValue("shadowPath", std::move(oldValue));
 }
 
+void CALayer::setContents(CGImageRef image)
+{
+    bool sameSize = image && m_contents && image->width() == m_contents->width() && image->height() == m_contents->height();
+    m_contents = std::move(image);
+    m_contentsFromDisplay = false;
+    // A picture of the same size fitted into the bounds (a video's next frame) changes only where
+    // the layer shows; areas are recorded on the main thread alone.
+    bool withinBounds = m_masksToBounds || m_contentsGravity == CALayerContentsGravity::Resize
+        || m_contentsGravity == CALayerContentsGravity::ResizeAspect;
+    if (sameSize && withinBounds && NSThread::isMainThread()) {
+        markChanged();
+        noteChangedArea(m_bounds);
+        return;
+    }
+    noteChange();
+}
+
 void CALayer::setContentsScale(CGFloat scale)
 {
     if (scale > 0 && std::isfinite(scale) && scale != m_contentsScale) {
         m_contentsScale = scale;
-        CALayerChanges::note();
+        noteChange();
     }
 }
 
@@ -142,10 +161,19 @@ CGImage* CALayer::drawnContentsForUpdate()
 
 void CALayer::noteChangedArea(const CGRect& rect) const
 {
-    const CALayer* root = this;
-    while (root->m_superlayer)
-        root = root->m_superlayer;
-    CALayerChanges::noteArea(convertRectToLayer(rect, root));
+    CGRect area = rect;
+    for (const CALayer* level = this;; level = level->m_superlayer) {
+        bool shadow = level->m_shadowOpacity > 0 && level->m_shadowColor && level->m_shadowColor->alpha() > 0;
+        if (shadow && !level->m_shadowPath) {
+            // The blur reaches three standard deviations, plus the rounding of its pixels.
+            CGFloat spread = 3 * level->m_shadowRadius + 2;
+            area = area.unionWith(area.offsetBy(level->m_shadowOffset.width, level->m_shadowOffset.height).insetBy(-spread, -spread));
+        }
+        if (!level->m_superlayer)
+            break;
+        area = level->transformToSuperlayer().apply(area);
+    }
+    CALayerChanges::noteArea(area);
 }
 
 void CALayer::setNeedsDisplayInRect(const CGRect& rect)
@@ -154,6 +182,8 @@ void CALayer::setNeedsDisplayInRect(const CGRect& rect)
     if (area.isEmpty())
         return;
     m_needsDisplay = true;
+    // Shadows shaped by this picture are made again.
+    markChanged();
     noteChangedArea(area);
     if (m_needsFullDisplay)
         return;
@@ -213,6 +243,7 @@ bool CALayer::moveDrawnContents(const CGRect& area, CGFloat dy)
     CGRect leftBehind = dy > 0 ? CGRect { moved.minX(), moved.minY(), moved.width(), std::min(dy, moved.height()) }
                                : CGRect { moved.minX(), std::max(moved.minY(), moved.maxY() + dy), moved.width(), std::min(-dy, moved.height()) };
     setNeedsDisplayInRect(leftBehind);
+    markChanged();
     CGFloat pixel = 1 / m_contentsScale;
     auto onPixelEdge = [&](CGFloat value, CGFloat origin) {
         CGFloat at = (value - origin) * m_contentsScale;
@@ -266,8 +297,10 @@ void CALayer::display()
     auto height = static_cast<std::size_t>(std::ceil(m_bounds.height() * m_contentsScale));
     auto context = CGContext::makeBitmap(width, height, m_contentsScale);
     if (!context) {
-        if (m_contentsFromDisplay)
+        if (m_contentsFromDisplay) {
             m_contents = nullptr;
+            markChanged();
+        }
         return;
     }
     context->translateBy(-m_bounds.origin.x, -m_bounds.origin.y);
@@ -279,6 +312,7 @@ void CALayer::display()
     if (drewSomething || m_contentsFromDisplay) {
         m_contents = drewSomething ? image : nullptr;
         m_contentsFromDisplay = drewSomething;
+        markChanged();
     }
     m_drawnBounds = m_bounds;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CALayer;
+struct CAShadowMask;
 
 // Corner flags; the platform calls them layerMinXMinYCorner and so on (y down: min y is the top).
 enum CACornerMask : unsigned {
@@ -67,7 +68,7 @@ public:
     void setHidden(bool hidden)
     {
         m_hidden = hidden;
-        CALayerChanges::note();
+        noteChange();
     }
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
@@ -75,7 +76,7 @@ public:
     void setMasksToBounds(bool masks)
     {
         m_masksToBounds = masks;
-        CALayerChanges::note();
+        noteChange();
     }
     const CGColorRef& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(CGColorRef color);
@@ -85,7 +86,7 @@ public:
     void setMaskedCorners(unsigned corners)
     {
         m_maskedCorners = corners & kCALayerAllCorners;
-        CALayerChanges::note();
+        noteChange();
     }
     CGFloat borderWidth() const { return m_borderWidth; }
     void setBorderWidth(CGFloat width);
@@ -104,17 +105,12 @@ public:
 
     // Content.
     const CGImageRef& contents() const { return m_contents; }
-    void setContents(CGImageRef image)
-    {
-        m_contents = std::move(image);
-        m_contentsFromDisplay = false;
-        CALayerChanges::note();
-    }
+    void setContents(CGImageRef image);
     CALayerContentsGravity contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(CALayerContentsGravity gravity)
     {
         m_contentsGravity = gravity;
-        CALayerChanges::note();
+        noteChange();
     }
     CGFloat contentsScale() const { return m_contentsScale; }
     void setContentsScale(CGFloat scale);
@@ -128,7 +124,7 @@ public:
     {
         m_needsDisplay = true;
         m_needsFullDisplay = true;
-        CALayerChanges::note();
+        noteChange();
     }
     // Only `rect` (bounds coordinates) looks different: the next display redraws that part of
     // the picture in place, clipped to it, and the screen may recomposite just that area.
@@ -198,6 +194,13 @@ public:
     // Draws the layer's tree in its own coordinate space (model values, as the platform does).
     void renderInContext(CGContext& context);
 
+    // Counts changes of this layer and of everything below it (properties, tree, drawing,
+    // animations): a picture made from the subtree stays right while the count stays.
+    std::uint64_t treeGeneration() const { return m_treeGeneration; }
+    // The renderer's blurred shadow, kept with the layer and released with it.
+    const std::shared_ptr<CAShadowMask>& shadowMask() const { return m_shadowMask; }
+    void setShadowMask(std::shared_ptr<CAShadowMask> mask) { m_shadowMask = std::move(mask); }
+
     bool hasBeenRendered() const { return m_hasBeenRendered; }
     void setHasBeenRendered() { m_hasBeenRendered = true; }
 
@@ -211,6 +214,11 @@ public:
     CALayer& operator=(const CALayer&) = delete;
 
 protected:
+    void noteChange()
+    {
+        markChanged();
+        CALayerChanges::note();
+    }
     // Runs the action for `key`, whose value was `oldValue` before the change.
     void didChangeValue(const std::string& key, CAValue oldValue);
     template<typename T>
@@ -223,8 +231,15 @@ protected:
 
 private:
     void pruneFinishedAnimations() const;
+    void markChanged()
+    {
+        for (CALayer* layer = this; layer; layer = layer->m_superlayer)
+            ++layer->m_treeGeneration;
+    }
     // The drawn contents, unshared, when they can be updated in place; null otherwise.
     CGImage* drawnContentsForUpdate();
+    // Notes where a change of `rect` (bounds coordinates) of this layer's drawing can show on
+    // screen: spread by the shadows that take their shape from it.
     void noteChangedArea(const CGRect& rect) const;
 
     CGRect m_bounds;
@@ -257,6 +272,8 @@ private:
     CGRect m_drawnBounds { CGRect::null() };
     bool m_hasBeenRendered { false };
     bool m_contentsFromDisplay { false };
+    std::uint64_t m_treeGeneration { 0 };
+    std::shared_ptr<CAShadowMask> m_shadowMask;
 
     CALayer* m_superlayer { nullptr };
     std::vector<std::shared_ptr<CALayer>> m_sublayers;

@@ -37,7 +37,14 @@ std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key)
 
 void CALayer::didChangeValue(const std::string& key, CAValue oldValue)
 {
-    CALayerChanges::note();
+    // A layer moved within its superlayer draws the same: only the trees above it changed.
+    if (key == "position" || key == "anchorPoint" || key == "zPosition" || key == "transform") {
+        if (m_superlayer)
+            m_superlayer->markChanged();
+        CALayerChanges::note();
+    } else {
+        noteChange();
+    }
     if (CATransaction::disableActions())
         return;
     auto action = actionForKey(key);
@@ -73,14 +80,14 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const 
     if (!key.empty())
         removeAnimation(key);
     m_animations.push_back({ key, copy });
-    CALayerChanges::note();
+    noteChange();
     CATransaction::noteAnimationEnd(copy->endTime());
 }
 
 void CALayer::removeAnimation(const std::string& key)
 {
     if (std::erase_if(m_animations, [&](const KeyedAnimation& a) { return a.key == key; }))
-        CALayerChanges::note();
+        noteChange();
 }
 
 void CALayer::removeAllAnimations()
@@ -88,7 +95,7 @@ void CALayer::removeAllAnimations()
     if (m_animations.empty())
         return;
     m_animations.clear();
-    CALayerChanges::note();
+    noteChange();
 }
 
 std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) const

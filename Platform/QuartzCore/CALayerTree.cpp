@@ -26,7 +26,7 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
     index = std::min(index, m_sublayers.size());
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->m_superlayer = this;
-    CALayerChanges::note();
+    noteChange();
 }
 
 void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const CALayer* sibling)
@@ -54,7 +54,7 @@ void CALayer::removeFromSuperlayer()
     m_superlayer = nullptr;
     auto& siblings = parent->m_sublayers;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& l) { return l.get() == this; }), siblings.end());
-    CALayerChanges::note();
+    parent->noteChange();
 }
 
 std::vector<CALayer*> CALayer::sublayersInDrawingOrder() const

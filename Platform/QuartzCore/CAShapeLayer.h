@@ -28,19 +28,19 @@ public:
     void setLineCap(CGLineCap cap)
     {
         m_lineCap = cap;
-        CALayerChanges::note();
+        noteChange();
     }
     CGLineJoin lineJoin() const { return m_lineJoin; }
     void setLineJoin(CGLineJoin join)
     {
         m_lineJoin = join;
-        CALayerChanges::note();
+        noteChange();
     }
     CAShapeLayerFillRule fillRule() const { return m_fillRule; }
     void setFillRule(CAShapeLayerFillRule rule)
     {
         m_fillRule = rule;
-        CALayerChanges::note();
+        noteChange();
     }
 
     std::optional<CAValue> valueForKey(const std::string& key) const override;

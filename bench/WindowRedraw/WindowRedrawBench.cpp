@@ -1,4 +1,5 @@
 #include "Foundation/NSRunLoop.h"
+#include "QuartzCore/CALayerChanges.h"
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/Application/UIEventSynthesizer.h"
 #include "UIKit/Application/UIWindow.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 // A full redraw of a phone screen (390 × 844 points at scale 2: 780 × 1688 pixels) with 50 views
@@ -56,26 +58,140 @@ struct Surface {
     ~Surface() { cairo_surface_destroy(surface); }
 };
 
-void BM_FullRedraw(benchmark::State& state)
+void dropShadowMasks(CALayer& layer)
+{
+    layer.setShadowMask(nullptr);
+    for (const auto& sublayer : layer.sublayers())
+        dropShadowMasks(*sublayer);
+}
+
+// Draws the screen onto `target` as the window does: with `area` (points), only that part.
+void drawScreen(UIView& screen, cairo_surface_t* target, std::optional<CGRect> area = std::nullopt)
+{
+    cairo_t* cairo = cairo_create(target);
+    if (area) {
+        CGRect pixels = CGRect { area->origin.x * scale, area->origin.y * scale, area->size.width * scale, area->size.height * scale }.integral();
+        cairo_rectangle(cairo, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
+        cairo_clip(cairo);
+    }
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    cairo_paint(cairo);
+    cairo_scale(cairo, scale, scale);
+    {
+        auto context = CGContext::wrap(cairo);
+        CARenderer::renderContent(*screen.layer(), *context, CARenderer::Values::Presentation, 0);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_flush(target);
+}
+
+// `coldShadows`: every shadow blurred again, as on the first frame (and as every frame was before
+// the blurred shadows were kept).
+void redraw(benchmark::State& state, bool coldShadows)
 {
     UIScreen::main()->setScale(scale);
     auto screen = makeScreen();
     Surface target;
     for (auto _ : state) {
-        cairo_t* cairo = cairo_create(target.surface);
-        cairo_set_source_rgb(cairo, 0, 0, 0);
+        if (coldShadows)
+            dropShadowMasks(*screen->layer());
+        drawScreen(*screen, target.surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
+    }
+}
+
+void BM_FullRedraw(benchmark::State& state) { redraw(state, false); }
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedrawColdShadows(benchmark::State& state) { redraw(state, true); }
+BENCHMARK(BM_FullRedrawColdShadows)->Unit(benchmark::kMillisecond);
+
+// A video's frame on the same screen: a 390 × 220 point picture of the same size each frame,
+// over the cards and their shadows. Only that area is drawn again, through a clip as the window
+// does it.
+constexpr int videoWidth = 390 * scale, videoHeight = 220 * scale;
+
+CGImageRef videoFrame(double shade)
+{
+    auto context = CGContext::makeBitmap(videoWidth, videoHeight);
+    context->setFillColor(CGColor::makeRGB(shade, 0.4, 1 - shade, 1));
+    context->fill({ 0, 0, videoWidth, videoHeight });
+    return context->bitmap();
+}
+
+void BM_VideoFrameAreaRedraw(benchmark::State& state)
+{
+    UIScreen::main()->setScale(scale);
+    auto screen = makeScreen();
+    auto video = UIView::make({ 0, 300, 390, 220 });
+    screen->addSubview(video);
+    CGImageRef frames[] = { videoFrame(0.2), videoFrame(0.8) };
+    video->layer()->setContents(frames[1]);
+    Surface target;
+    drawScreen(*screen, target.surface);
+    CALayerChanges::takeChangedArea();
+    std::size_t index = 0;
+    double pixels = 0;
+    for (auto _ : state) {
+        video->layer()->setContents(frames[index++ % 2]);
+        auto area = CALayerChanges::takeChangedArea();
+        if (!area) {
+            state.SkipWithError("a frame's contents change was not taken as an area");
+            break;
+        }
+        pixels = area->width() * area->height() * scale * scale;
+        drawScreen(*screen, target.surface, area);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
+    }
+    state.counters["area_pixels"] = pixels;
+    video->removeFromSuperview();
+}
+BENCHMARK(BM_VideoFrameAreaRedraw)->Unit(benchmark::kMillisecond);
+
+// The least a redraw of the video between kept pictures of the layers below and above it costs:
+// the picture below copied in, the frame drawn, the picture above laid over it, within the same
+// area as BM_VideoFrameAreaRedraw.
+void BM_VideoFrameBetweenKeptPictures(benchmark::State& state)
+{
+    Surface target;
+    CGRect area { 0, 300, 390, 220 };
+    CGRect pixels = CGRect { area.origin.x * scale, area.origin.y * scale, area.size.width * scale, area.size.height * scale }.integral();
+    auto kept = [&](double alpha) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+        cairo_t* cairo = cairo_create(picture);
+        cairo_set_source_rgba(cairo, 0.5, 0.5, 0.5, alpha);
         cairo_paint(cairo);
+        cairo_destroy(cairo);
+        return picture;
+    };
+    cairo_surface_t* below = kept(1);
+    cairo_surface_t* above = kept(0.2);
+    CGImageRef frames[] = { videoFrame(0.2), videoFrame(0.8) };
+    std::size_t index = 0;
+    for (auto _ : state) {
+        cairo_t* cairo = cairo_create(target.surface);
+        cairo_rectangle(cairo, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
+        cairo_clip(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cairo, below, 0, 0);
+        cairo_paint(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
         cairo_scale(cairo, scale, scale);
         {
             auto context = CGContext::wrap(cairo);
-            CARenderer::renderContent(*screen->layer(), *context, CARenderer::Values::Presentation, 0);
+            context->draw(*frames[index++ % 2], { 0, 300, 390, 220 });
         }
+        cairo_identity_matrix(cairo);
+        cairo_set_source_surface(cairo, above, 0, 0);
+        cairo_paint(cairo);
         cairo_destroy(cairo);
         cairo_surface_flush(target.surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(target.surface));
     }
+    cairo_surface_destroy(below);
+    cairo_surface_destroy(above);
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrameBetweenKeptPictures)->Unit(benchmark::kMillisecond);
 
 // The peer: paint the surface and copy it out, as presenting any frame of that size does.
 void BM_PeerFillAndCopy(benchmark::State& state)

@@ -2,8 +2,12 @@
 #include "QuartzCore/CAGradientLayer.h"
 #include "QuartzCore/CARenderer.h"
 #include "QuartzCore/CAShapeLayer.h"
+#include "QuartzCore/CATransaction.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -90,6 +94,94 @@ TEST(CARenderer, ShadowIsBlurredOffsetAndBelowTheLayer)
     auto shaped = pathScene.render();
     EXPECT_TRUE(near(shaped->pixelAt(70, 70), black));
     EXPECT_TRUE(near(shaped->pixelAt(85, 85), white));
+}
+
+bool samePixels(const CGImageRef& a, const CGImageRef& b)
+{
+    return a && b && a->width() == b->width() && a->height() == b->height()
+        && std::equal(a->data(), a->data() + a->bytesPerRow() * a->height(), b->data());
+}
+
+// A shadow is blurred once and kept with its layer: each later picture must match one computed
+// afresh, whatever changed in between, and the kept mask serves again only while it fits.
+TEST(CARenderer, KeptShadowsMatchFreshOnesAndFollowChanges)
+{
+    // Draws a bar at `top`: a picture the steps update in place.
+    struct Bar : CALayerDelegate {
+        CGFloat top { 2 };
+        void drawLayer(CALayer&, CGContext& context) override
+        {
+            context.setFillColor(rgb(0, 0, 1));
+            context.fill({ 2, top, 16, 4 });
+        }
+    } bar;
+    CATransaction::begin();
+    CATransaction::setDisableActions(true);
+    Scene scene;
+    auto card = scene.add(CALayer::make(), { 20, 20, 40, 40 });
+    card->setBackgroundColor(CGColor::makeGray(1, 1));
+    card->setCornerRadius(6);
+    card->setShadowOpacity(0.8);
+    card->setShadowRadius(3);
+    card->setShadowOffset({ 0, 4 });
+    // Reaches past the card: its shape is part of the card's shadow.
+    auto badge = CALayer::make();
+    badge->setFrame({ 30, 30, 20, 20 });
+    badge->setBackgroundColor(rgb(1, 0, 0));
+    card->addSublayer(badge);
+    // Drawn partly above the card, so that its picture shapes the shadow too.
+    auto drawn = CALayer::make();
+    drawn->setFrame({ 4, -10, 20, 20 });
+    drawn->setDelegate(&bar);
+    drawn->setNeedsDisplay();
+    card->addSublayer(drawn);
+    auto fresh = [&] {
+        card->setShadowMask(nullptr);
+        return scene.render(2);
+    };
+    scene.render(2);
+    std::weak_ptr<CAShadowMask> first = card->shadowMask();
+    ASSERT_FALSE(first.expired());
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool sameMask;
+    };
+    auto picture = CGImage::make(8, 8);
+    std::fill(picture->data(), picture->data() + picture->bytesPerRow() * 8, 0x80);
+    std::vector<Step> steps {
+        { "nothing", [] {}, true },
+        { "moved by whole pixels", [&] { card->setPosition({ card->position().x + 1, card->position().y }); }, true },
+        { "moved by a quarter pixel", [&] { card->setPosition({ card->position().x + 0.125, card->position().y }); }, false },
+        { "a sublayer moved", [&] { badge->setPosition({ 10, 10 }); }, false },
+        { "a sublayer's contents", [&] { badge->setContents(picture); }, false },
+        { "a sublayer hidden", [&] { badge->setHidden(true); }, false },
+        { "a sublayer's picture drawn again in part, in place", [&] {
+             bar.top = 12;
+             drawn->setNeedsDisplayInRect({ 0, 0, 20, 18 });
+         }, false },
+        { "a sublayer's drawn pixels moved in place", [&] { drawn->moveDrawnContents({ 0, 0, 20, 20 }, -4); }, false },
+        { "the blur", [&] { card->setShadowRadius(6); }, false },
+        { "the corner radius", [&] { card->setCornerRadius(12); }, false },
+        { "a shadow path", [&] { card->setShadowPath(CGPath::roundedRect({ 0, 0, 40, 50 }, 4)); }, false },
+    };
+    for (const auto& step : steps) {
+        auto before = card->shadowMask();
+        step.apply();
+        auto kept = scene.render(2);
+        EXPECT_EQ(card->shadowMask() == before, step.sameMask) << step.change;
+        EXPECT_TRUE(samePixels(kept, fresh())) << step.change;
+    }
+    CATransaction::commit();
+    drawn->setDelegate(nullptr);
+
+    // The mask goes with its layer.
+    std::weak_ptr<CAShadowMask> last = card->shadowMask();
+    ASSERT_FALSE(last.expired());
+    card->removeFromSuperlayer();
+    card.reset();
+    EXPECT_TRUE(last.expired());
 }
 
 TEST(CARenderer, GradientShapeAndOpacity)

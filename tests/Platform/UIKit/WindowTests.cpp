@@ -9,8 +9,11 @@
 #include "UIKit/Application/UIWindowHost.h"
 #include "UIKit/ViewControllers/UIViewController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIGraphics.h"
 #include "UIKit/UIScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -19,6 +22,34 @@ class DisplayTest : public WindowFixture {
 protected:
     std::uint64_t frames() const { return window->host()->framesDrawn(); }
     void refresh() { synthesizer->wait(1.0 / 60); }
+    // The window shows what a whole redraw of it shows, to the byte.
+    void expectAsAWhole(const char* step)
+    {
+        auto drawn = window->host()->pixels();
+        window->screenshot();
+        auto whole = window->host()->pixels();
+        ASSERT_EQ(drawn->bytesPerRow() * drawn->height(), whole->bytesPerRow() * whole->height());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < drawn->bytesPerRow() * drawn->height(); ++i)
+            differing += drawn->data()[i] != whole->data()[i];
+        EXPECT_EQ(differing, 0u) << step;
+    }
+    CGImage::Pixel pixelAtPoint(CGPoint point) const
+    {
+        double scale = window->host()->pixelsPerPoint();
+        return window->host()->pixels()->pixelAt(static_cast<std::size_t>(point.x * scale), static_cast<std::size_t>(point.y * scale));
+    }
+};
+
+// Draws a blue bar at `top`; whatever else it drew before stays where a redraw was not asked for.
+class BarView : public UIView {
+public:
+    CGFloat top { 10 };
+    void draw(const CGRect&) override
+    {
+        UIColor::blue()->setFill();
+        UIGraphicsGetCurrentContext()->fill({ 10, top, 60, 8 });
+    }
 };
 
 TEST_F(DisplayTest, AFrameIsDrawnOnlyAfterSomethingChanged)
@@ -61,6 +92,96 @@ TEST_F(DisplayTest, AnAnimationIsDrawnEveryRefreshUntilItEnds)
     refresh();
     EXPECT_EQ(frames(), rest);
     EXPECT_EQ(window->host()->pixels()->pixelAt(250, 250), (CGImage::Pixel { 0, 0, 255, 255 }));
+}
+
+// A video's frame changes only its layer's contents: the window draws again just the area where
+// it shows (spread by the shadows it shapes), and the picture must be the one a whole redraw
+// gives (shadows and views above included).
+TEST_F(DisplayTest, AContentsChangeLooksAsAWholeRedrawWould)
+{
+    auto card = add(UIView::make(), { 40, 40, 240, 160 });
+    card->setBackgroundColor(UIColor::white());
+    card->layer()->setCornerRadius(12);
+    card->layer()->setShadowOpacity(0.6);
+    card->layer()->setShadowRadius(5);
+    auto video = add(UIView::make(), { 20, 20, 160, 90 }, card);
+    auto above = add(UIView::make(), { 150, 80, 60, 60 }, card);
+    above->setBackgroundColor(UIColor::make(0, 0.6, 0, 0.5));
+    auto picture = [](double red, double blue) {
+        auto context = CGContext::makeBitmap(160, 90);
+        context->setFillColor(CGColor::makeRGB(red, 0, blue, 1));
+        context->fill({ 0, 0, 160, 90 });
+        return context->bitmap();
+    };
+    video->layer()->setContents(picture(1, 0));
+    refresh();
+    refresh();
+    auto before = frames();
+    video->layer()->setContents(picture(0, 1));
+    refresh();
+    EXPECT_EQ(frames(), before + 1);
+    EXPECT_EQ(window->host()->pixels()->pixelAt(100, 100), (CGImage::Pixel { 0, 0, 255, 255 }));
+    // The card's shadow takes the video's shape: drawn again where it shows.
+    expectAsAWhole("under a shadow shaped by the video");
+    refresh();
+    EXPECT_TRUE(UIWindowDisplay::shared().isIdle());
+
+    // With a shadow of its own shape the card's kept shadow serves every frame of the video.
+    card->layer()->setShadowPath(CGPath::roundedRect(card->bounds(), 12));
+    refresh();
+    for (double red : { 1.0, 0.5, 0.0 }) {
+        video->layer()->setContents(picture(red, 1 - red));
+        refresh();
+        EXPECT_NEAR(window->host()->pixels()->pixelAt(60, 100).r, red * 255, 1) << red;
+    }
+    expectAsAWhole("over a kept shadow");
+}
+
+// A view's picture updated in place (setNeedsDisplayInRect) over a shadowed sibling and inside a
+// card whose shadow it shapes: the window redraws that area only, with the new pixels, the
+// shadow made again from them, and nothing else different from a whole redraw.
+TEST_F(DisplayTest, APictureUpdatedInPlaceLooksAsAWholeRedrawWould)
+{
+    auto under = add(UIView::make(), { 30, 30, 200, 200 });
+    under->setBackgroundColor(UIColor::white());
+    under->layer()->setShadowOpacity(0.7);
+    under->layer()->setShadowRadius(6);
+    auto over = add(std::make_shared<BarView>(), { 50, 50, 120, 120 });
+    auto card = add(UIView::make(), { 60, 300, 200, 150 });
+    card->layer()->setShadowOpacity(0.8);
+    card->layer()->setShadowRadius(4);
+    auto inside = add(std::make_shared<BarView>(), { 20, 20, 120, 100 }, card);
+    refresh();
+    refresh();
+    window->screenshot();
+    auto before = frames();
+
+    over->top = 40;
+    over->setNeedsDisplayInRect({ 0, 35, 120, 20 });
+    inside->top = 60;
+    inside->setNeedsDisplayInRect({ 0, 55, 120, 20 });
+    refresh();
+    EXPECT_EQ(frames(), before + 1);
+    EXPECT_EQ(pixelAtPoint({ 100, 94 }), (CGImage::Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(pixelAtPoint({ 100, 384 }), (CGImage::Pixel { 0, 0, 255, 255 }));
+    // What was left alone outside the asked area (the old bars) stays, as the view drew it.
+    EXPECT_EQ(pixelAtPoint({ 100, 64 }), (CGImage::Pixel { 0, 0, 255, 255 }));
+    expectAsAWhole("a part drawn again in place");
+
+    // A second change after a whole redraw kept the card's shadow again.
+    inside->top = 80;
+    inside->setNeedsDisplayInRect({ 0, 75, 120, 20 });
+    refresh();
+    EXPECT_EQ(pixelAtPoint({ 100, 404 }), (CGImage::Pixel { 0, 0, 255, 255 }));
+    expectAsAWhole("again, after the shadow was kept");
+
+    // The shadow follows its radius and path.
+    card->layer()->setShadowRadius(9);
+    refresh();
+    expectAsAWhole("a wider blur");
+    card->layer()->setShadowPath(CGPath::roundedRect({ 0, 0, 200, 150 }, 10));
+    refresh();
+    expectAsAWhole("a shadow path");
 }
 
 TEST_F(DisplayTest, AnimationsAreDrawnAtTheDisplaysRate)
