@@ -6,10 +6,12 @@
 #include "AVFoundation/Internal/MediaProbe.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
-const std::vector<std::string> knownKeys { "tracks", "duration", "playable" };
+constexpr std::string_view knownKeys[] = { "tracks", "duration", "playable" };
 
 std::string mediaTypeOf(ProbedTrack::Kind kind)
 {
@@ -93,7 +95,7 @@ AVKeyValueStatus AVAsset::statusOfValueForKey(const std::string& key, std::optio
         return AVKeyValueStatus::Unknown;
     if (m_stage == Stage::Loading)
         return AVKeyValueStatus::Loading;
-    if (std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) {
+    if (std::find(std::begin(knownKeys), std::end(knownKeys), key) == std::end(knownKeys)) {
         if (error)
             *error = makeAVError(AVErrorOperationNotAllowed, "Unknown key " + key);
         return AVKeyValueStatus::Failed;

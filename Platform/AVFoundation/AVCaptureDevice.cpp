@@ -17,8 +17,9 @@ std::mutex& answersMutex()
 
 std::map<std::string, AVAuthorizationStatus>& answers()
 {
-    static std::map<std::string, AVAuthorizationStatus> answered;
-    return answered;
+    // Never destroyed: answers are asked for from any thread, maybe while the process exits.
+    static auto* answered = new std::map<std::string, AVAuthorizationStatus>;
+    return *answered;
 }
 
 bool refusedBySetting()
@@ -27,6 +28,12 @@ bool refusedBySetting()
     return setting && std::string_view(setting) == "denied";
 }
 
+}
+
+void AVCaptureDevice::resetAuthorizationsForTesting()
+{
+    std::lock_guard lock(answersMutex());
+    answers().clear();
 }
 
 AVAuthorizationStatus AVCaptureDevice::authorizationStatusForMediaType(const std::string& mediaType)

@@ -14,4 +14,6 @@ public:
     static AVAuthorizationStatus authorizationStatusForMediaType(const std::string& mediaType);
     // `completion` runs on a global queue, never on the calling thread, as on the platform.
     static void requestAccessForMediaType(const std::string& mediaType, std::function<void(bool granted)> completion);
+    // Forgets every answer, as a new process would. For tests that ask again in one process.
+    static void resetAuthorizationsForTesting();
 };

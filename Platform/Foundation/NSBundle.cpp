@@ -11,15 +11,16 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex bundlesMutex;
+// Never destroyed, like the bundles themselves: resources load on other threads while the process exits.
 std::map<std::string, std::shared_ptr<NSBundle>>& bundlesByPath()
 {
-    static std::map<std::string, std::shared_ptr<NSBundle>> bundles;
-    return bundles;
+    static auto* bundles = new std::map<std::string, std::shared_ptr<NSBundle>>;
+    return *bundles;
 }
 std::optional<fs::path>& mainBundleOverride()
 {
-    static std::optional<fs::path> path;
-    return path;
+    static auto* path = new std::optional<fs::path>;
+    return *path;
 }
 
 fs::path resolvedPath(const fs::path& path)

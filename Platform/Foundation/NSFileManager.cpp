@@ -63,8 +63,9 @@ NSURL folderCreatedOnDemand(const fs::path& path)
 
 std::shared_ptr<NSFileManager> NSFileManager::defaultManager()
 {
-    static auto manager = std::make_shared<NSFileManager>();
-    return manager;
+    // Never destroyed: writers and downloads move files on their own threads while the process exits.
+    static auto* manager = new std::shared_ptr<NSFileManager>(std::make_shared<NSFileManager>());
+    return *manager;
 }
 
 std::vector<NSURL> NSFileManager::URLsForDirectory(NSSearchPathDirectory directory) const

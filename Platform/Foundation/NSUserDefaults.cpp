@@ -137,12 +137,32 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
     return std::nullopt;
 }
 
+std::mutex s_standardMutex;
+
+// Never destroyed (SerialExecutor.h): threads that outlive main may still read or write defaults.
+std::shared_ptr<NSUserDefaults>& standardStore()
+{
+    static auto* store = new std::shared_ptr<NSUserDefaults>;
+    return *store;
+}
+
 }
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults()
 {
-    static const std::shared_ptr<NSUserDefaults> standard = make(configFolder() / "Tavik" / "Tavik.plist");
-    return standard;
+    std::lock_guard lock(s_standardMutex);
+    auto& store = standardStore();
+    if (!store)
+        store = make(configFolder() / "Tavik" / "Tavik.plist");
+    return store;
+}
+
+void NSUserDefaults::resetStandardUserDefaults()
+{
+    std::shared_ptr<NSUserDefaults> released;
+    std::lock_guard lock(s_standardMutex);
+    // Goes after the lock is let go, should this be the last hold on the store.
+    released.swap(standardStore());
 }
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::make(std::filesystem::path file)

@@ -15,8 +15,11 @@
 // cannot be read is moved aside with one diagnostic line and the store starts empty.
 class NSUserDefaults {
 public:
-    // The user's store: $XDG_CONFIG_HOME/Tavik/Tavik.plist (or ~/.config/...).
+    // The user's store: $XDG_CONFIG_HOME/Tavik/Tavik.plist (or ~/.config/...), made on first use.
     static std::shared_ptr<NSUserDefaults> standardUserDefaults();
+    // Lets go of the user's store (every write is already saved): the next standardUserDefaults()
+    // reads the file again from where the environment points then. Holders of the old store keep it.
+    static void resetStandardUserDefaults();
     // A store kept in `file`.
     static std::shared_ptr<NSUserDefaults> make(std::filesystem::path file);
 

@@ -10,8 +10,9 @@ namespace {
 
 const Value& nullValue()
 {
-    static const Value null;
-    return null;
+    // Never destroyed: any thread may read a missing entry while the process exits.
+    static const auto* null = new Value;
+    return *null;
 }
 
 std::string formatDate(const NSDate& date)

@@ -15,10 +15,11 @@ std::uint8_t unitToByte(float value)
     return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
 }
 
+// Never destroyed (SerialExecutor.h): device threads may still make a default library at exit.
 std::map<std::string, std::shared_ptr<MTLFunction>>& registry()
 {
-    static std::map<std::string, std::shared_ptr<MTLFunction>> functions;
-    return functions;
+    static auto* functions = new std::map<std::string, std::shared_ptr<MTLFunction>>;
+    return *functions;
 }
 
 }

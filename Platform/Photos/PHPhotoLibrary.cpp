@@ -91,8 +91,9 @@ std::optional<NSError> checkPairing(const PHAssetCreationRequest& request)
 
 std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
 {
-    static auto library = std::make_shared<PHPhotoLibrary>(fs::path());
-    return library;
+    // Never destroyed, like its queue: changes in flight still reach it while the process exits.
+    static auto* library = new std::shared_ptr<PHPhotoLibrary>(std::make_shared<PHPhotoLibrary>(fs::path()));
+    return *library;
 }
 
 std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::make(fs::path folder)
@@ -112,9 +113,10 @@ fs::path PHPhotoLibrary::picturesFolder()
 
 void PHPhotoLibrary::performChanges(ChangeBlock changes, Completion completion)
 {
-    static auto queue = DispatchQueue::make("PHPhotoLibrary.changes");
+    // Never destroyed: destroying it at exit would wait for its jobs (SerialExecutor.h).
+    static auto* queue = new std::shared_ptr<DispatchQueue>(DispatchQueue::make("PHPhotoLibrary.changes"));
     auto self = shared_from_this();
-    queue->async([self, changes = std::move(changes), completion = std::move(completion)] {
+    (*queue)->async([self, changes = std::move(changes), completion = std::move(completion)] {
         PHChangeScope scope;
         PHChangeScope::current() = &scope;
         if (changes)

@@ -7,11 +7,12 @@
 
 bool CALayer::isAnimatableKey(const std::string& key)
 {
-    static const std::set<std::string> keys = { "bounds", "position", "anchorPoint", "zPosition", "transform", "opacity",
+    // Never destroyed: layers change on other threads while the process exits.
+    static const auto* keys = new std::set<std::string> { "bounds", "position", "anchorPoint", "zPosition", "transform", "opacity",
         "backgroundColor", "cornerRadius", "borderWidth", "borderColor", "shadowColor", "shadowOpacity", "shadowOffset",
         "shadowRadius", "shadowPath", "path", "fillColor", "strokeColor", "lineWidth", "strokeStart", "strokeEnd",
         "colors", "startPoint", "endPoint" };
-    return keys.count(key) > 0;
+    return keys->count(key) > 0;
 }
 
 std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key)

@@ -21,8 +21,9 @@ std::mutex& handlerMutex()
 
 std::function<void()>& handler()
 {
-    static std::function<void()> current;
-    return current;
+    // Never destroyed: layers change on other threads while the process exits.
+    static auto* current = new std::function<void()>;
+    return *current;
 }
 
 }

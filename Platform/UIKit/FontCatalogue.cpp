@@ -71,8 +71,9 @@ std::vector<FontFace> readFaces()
 
 const std::vector<FontFace>& installedFontFaces()
 {
-    static const std::vector<FontFace> faces = readFaces();
-    return faces;
+    // Never destroyed: text is laid out on other threads while the process exits.
+    static const auto* faces = new std::vector<FontFace>(readFaces());
+    return *faces;
 }
 
 const FontFace* nearestFace(const std::string& family, int cssWeight, bool italic)

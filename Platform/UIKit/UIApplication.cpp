@@ -30,8 +30,9 @@ bool isWebAddress(const NSURL& url)
 
 std::shared_ptr<UIApplication> UIApplication::sharedApplication()
 {
-    static const auto shared = std::make_shared<UIApplication>();
-    return shared;
+    // Never destroyed: its windows and delegate hold the whole program, whose threads outlive main.
+    static const auto* shared = new std::shared_ptr<UIApplication>(std::make_shared<UIApplication>());
+    return *shared;
 }
 
 UIApplication::UIApplication()

@@ -10,15 +10,16 @@ namespace {
 
 const std::string& systemFamily()
 {
-    static const std::string family = [] {
+    // Never destroyed: text is laid out on other threads while the process exits.
+    static const auto* family = new std::string([] {
         for (const char* candidate : { "Liberation Sans", "DejaVu Sans" }) {
             if (nearestFace(candidate, 400, false))
                 return std::string(candidate);
         }
         const auto& faces = installedFontFaces();
         return faces.empty() ? std::string("Sans") : faces.front().family;
-    }();
-    return family;
+    }());
+    return *family;
 }
 
 int cssWeightOf(CGFloat weight)

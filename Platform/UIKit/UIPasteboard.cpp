@@ -19,8 +19,9 @@ std::optional<std::string> plainText(const std::vector<Value::Dictionary>& items
 
 std::optional<UIPasteboard::SystemClipboard>& UIPasteboard::systemClipboard()
 {
-    static std::optional<SystemClipboard> clipboard;
-    return clipboard;
+    // Never destroyed, like the pasteboard.
+    static auto* clipboard = new std::optional<SystemClipboard>;
+    return *clipboard;
 }
 
 void UIPasteboard::setSystemClipboard(std::optional<SystemClipboard> clipboard)
@@ -31,8 +32,9 @@ void UIPasteboard::setSystemClipboard(std::optional<SystemClipboard> clipboard)
 
 std::shared_ptr<UIPasteboard> UIPasteboard::generalPasteboard()
 {
-    static auto pasteboard = std::make_shared<UIPasteboard>();
-    return pasteboard;
+    // Never destroyed: any thread may read or write it while the process exits.
+    static auto* pasteboard = new std::shared_ptr<UIPasteboard>(std::make_shared<UIPasteboard>());
+    return *pasteboard;
 }
 
 void UIPasteboard::setItems(std::vector<Value::Dictionary> items, const Value::Dictionary& options)

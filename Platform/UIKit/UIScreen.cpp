@@ -2,8 +2,9 @@
 
 std::shared_ptr<UIScreen> UIScreen::main()
 {
-    static auto screen = std::make_shared<UIScreen>();
-    return screen;
+    // Never destroyed: views drawn on other threads ask for its scale while the process exits.
+    static auto* screen = new std::shared_ptr<UIScreen>(std::make_shared<UIScreen>());
+    return *screen;
 }
 
 void UIScreen::setScale(CGFloat scale)

@@ -15,8 +15,9 @@ void answerWithoutDetails(ADClient::AttributionHandler handler)
 
 std::shared_ptr<ADClient> ADClient::sharedClient()
 {
-    static const auto shared = std::make_shared<ADClient>();
-    return shared;
+    // Never destroyed: its answers arrive on another thread, maybe while the process exits.
+    static const auto* shared = new std::shared_ptr<ADClient>(std::make_shared<ADClient>());
+    return *shared;
 }
 
 void ADClient::requestAttributionDetailsWithBlock(AttributionHandler handler)

@@ -14,8 +14,9 @@ std::mutex& providerMutex()
 
 ABTestingProviderType& current()
 {
-    static ABTestingProviderType provider = ABTestingProviderType::of<EmptyABTesting>();
-    return provider;
+    // Never destroyed: any thread may ask for the provider while the process exits.
+    static auto* provider = new ABTestingProviderType(ABTestingProviderType::of<EmptyABTesting>());
+    return *provider;
 }
 
 }

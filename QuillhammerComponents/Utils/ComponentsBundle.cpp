@@ -8,8 +8,9 @@ namespace quillhammer {
 
 std::shared_ptr<NSBundle> componentsBundle()
 {
-    static const std::shared_ptr<NSBundle> bundle = NSBundle::bundleContaining(frameworkAnchor());
-    return bundle;
+    // Never destroyed: images load from it on other threads while the process exits.
+    static const auto* bundle = new std::shared_ptr<NSBundle>(NSBundle::bundleContaining(frameworkAnchor()));
+    return *bundle;
 }
 
 }

@@ -6,8 +6,9 @@ namespace quillhammer {
 
 ImageCache& ImageCache::global()
 {
-    static std::shared_ptr<ImageCache> cache = make(25);
-    return *cache;
+    // Never destroyed: thumbnails made on other threads are stored while the process exits.
+    static auto* cache = new std::shared_ptr<ImageCache>(make(25));
+    return **cache;
 }
 
 std::shared_ptr<ImageCache> ImageCache::make(int totalCostLimit, std::shared_ptr<NSNotificationCenter> center)

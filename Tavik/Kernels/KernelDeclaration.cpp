@@ -8,7 +8,8 @@ namespace tavik::kernels {
 
 std::span<const KernelDeclaration> kernelDeclarations()
 {
-    static const std::vector<KernelDeclaration> all = [] {
+    // Never destroyed: filters on the device thread read their declarations while the process exits.
+    static const auto* all = new std::vector<KernelDeclaration>([] {
         std::vector<KernelDeclaration> gathered;
         for (auto family : { hueKernelDeclarations, gainKernelDeclarations, twoSourceKernelDeclarations,
                  toneKernelDeclarations, blendKernelDeclarations, cellKernelDeclarations, glitchKernelDeclarations,
@@ -17,8 +18,8 @@ std::span<const KernelDeclaration> kernelDeclarations()
             gathered.insert(gathered.end(), declarations.begin(), declarations.end());
         }
         return gathered;
-    }();
-    return all;
+    }());
+    return *all;
 }
 
 const KernelDeclaration* findKernelDeclaration(std::string_view name)

@@ -1,10 +1,12 @@
 #include "TemporaryDirectory.h"
+#include "TestIsolation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-// Every test process gets its own XDG folders, so no test reads or writes the user's files.
+// Every test process gets its own XDG folders, and every test folders of its own inside them, so
+// no test reads or writes the user's files or what an earlier test left.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -17,5 +19,6 @@ int main(int argc, char** argv)
     setenv("HOME", home.path().c_str(), 1);
     // Windows open on SDL's dummy driver: tests never show anything on the desktop.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing::UnitTest::GetInstance()->listeners().Append(new TestIsolation(home.path() / "tests"));
     return RUN_ALL_TESTS();
 }

@@ -340,7 +340,8 @@ std::optional<MovieHeader> movieHeader(const Bytes& moov, std::size_t headerSize
 
 std::uint32_t wellKnownDataType(const std::string& name)
 {
-    static const std::map<std::string, std::uint32_t> types {
+    // A plain table: the writer's thread may still read it while the process exits.
+    static constexpr std::pair<std::string_view, std::uint32_t> types[] {
         { "com.apple.metadata.datatype.UTF-8", 1 },
         { "com.apple.metadata.datatype.UTF-16", 2 },
         { "com.apple.metadata.datatype.JPEG", 13 },
@@ -356,8 +357,8 @@ std::uint32_t wellKnownDataType(const std::string& name)
         { "com.apple.metadata.datatype.uint32", 77 },
         { "com.apple.metadata.datatype.uint64", 78 },
     };
-    auto found = types.find(name);
-    return found == types.end() ? 0 : found->second;
+    auto found = std::find_if(std::begin(types), std::end(types), [&](const auto& type) { return type.first == name; });
+    return found == std::end(types) ? 0 : found->second;
 }
 
 bool append(const std::string& path, const std::vector<Track>& tracks, std::string* error)

@@ -21,8 +21,9 @@ constexpr double pointsPerNotch = 40;
 
 std::shared_ptr<SDLEventSource>& sharedSource()
 {
-    static auto source = std::make_shared<SDLEventSource>();
-    return source;
+    // Never destroyed: the windows it holds are released after main and still reach the display.
+    static auto* source = new std::shared_ptr<SDLEventSource>(std::make_shared<SDLEventSource>());
+    return *source;
 }
 
 UIKeyModifierFlags modifiersOf(Uint16 mod)

@@ -96,6 +96,7 @@ void UIWindow::close()
         m_rootViewController->endAppearanceTransition();
     }
     UIApplication::sharedApplication()->windowDidBecomeHidden(this);
+    UIWindowDisplay::shared().layersChanged();
 }
 
 void UIWindow::attachNewTouch(const UITouchRef& touch, UIEvent& event)

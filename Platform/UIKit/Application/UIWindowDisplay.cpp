@@ -64,8 +64,13 @@ void UIWindowDisplay::layersChanged()
     bool shown = false;
     for (auto& window : windows)
         shown = shown || window->host();
-    if (!shown)
+    // With no window shown there is nothing to refresh: the link rests until one opens, and then
+    // starts on the time line of the clock current at that moment.
+    if (!shown) {
+        if (m_link)
+            m_link->setPaused(true);
         return;
+    }
     ensureLink();
     m_link->setPaused(false);
 }

@@ -14,7 +14,7 @@ public:
 
     // A window needs a whole picture (it opened or was uncovered).
     void setNeedsFrame();
-    // A layer changed: the next refresh draws what changed.
+    // A layer changed, or a window opened or closed: the next refresh draws what changed.
     void layersChanged();
     // The refresh: lays out and draws every visible window that needs it.
     void drawFrame();

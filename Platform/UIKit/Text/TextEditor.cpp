@@ -12,7 +12,8 @@ TextEditor::TextEditor(bool singleLine)
 {
 }
 
-TextEditor::~TextEditor() { stopBlinking(); }
+// Calls no hook: the owning view, whose hooks they are, is already partly torn down.
+TextEditor::~TextEditor() { cancelBlinkTimer(); }
 
 std::string TextEditor::cleaned(const std::string& text) const
 {
@@ -299,12 +300,17 @@ void TextEditor::startBlinking()
 void TextEditor::stopBlinking()
 {
     m_blinking = false;
-    if (m_blinkTimer) {
-        m_blinkTimer->invalidate();
-        m_blinkTimer.reset();
-    }
+    cancelBlinkTimer();
     if (m_hooks.needsDisplay)
         m_hooks.needsDisplay();
+}
+
+void TextEditor::cancelBlinkTimer()
+{
+    if (!m_blinkTimer)
+        return;
+    m_blinkTimer->invalidate();
+    m_blinkTimer.reset();
 }
 
 void TextEditor::restartBlink()

@@ -29,6 +29,7 @@ public:
     };
 
     explicit TextEditor(bool singleLine);
+    // Tells the owner nothing: it is being torn down.
     ~TextEditor();
     TextEditor(const TextEditor&) = delete;
     TextEditor& operator=(const TextEditor&) = delete;
@@ -89,6 +90,7 @@ private:
     void moveCaret(std::size_t caret, bool extend);
     void selectionChanged();
     void restartBlink();
+    void cancelBlinkTimer();
 
     bool m_singleLine;
     TextBlockLayout m_layout;

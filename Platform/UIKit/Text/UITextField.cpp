@@ -16,9 +16,6 @@ const CGRect everywhere { -1e7, -1e7, 2e7, 2e7 };
 
 }
 
-// The hooks reach into this object: the base class, torn down after it, must not call them.
-UITextField::~UITextField() { m_editor.setHooks({}); }
-
 UITextField::UITextField(const CGRect& frame)
     : TextEditingView(frame, true)
 {

@@ -33,7 +33,6 @@ class UITextField : public TextEditingView<UIView> {
 public:
     static std::shared_ptr<UITextField> make(const CGRect& frame = {}) { return std::make_shared<UITextField>(frame); }
     explicit UITextField(const CGRect& frame = {});
-    ~UITextField() override;
 
     void setText(const std::string& text) override;
     const std::string& placeholder() const { return m_placeholder; }

@@ -9,9 +9,6 @@
 
 #include <algorithm>
 
-// The hooks reach into this object: the base class, torn down after it, must not call them.
-UITextView::~UITextView() { m_editor.setHooks({}); }
-
 UITextView::UITextView(const CGRect& frame)
     : TextEditingView(frame, false)
 {

@@ -28,7 +28,6 @@ class UITextView : public TextEditingView<UIScrollView> {
 public:
     static std::shared_ptr<UITextView> make(const CGRect& frame = {}) { return std::make_shared<UITextView>(frame); }
     explicit UITextView(const CGRect& frame = {});
-    ~UITextView() override;
 
     void setText(const std::string& text) override;
     UIEdgeInsets textContainerInset() const { return m_textContainerInset; }

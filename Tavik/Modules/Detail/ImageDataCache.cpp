@@ -11,12 +11,13 @@ std::shared_ptr<ImageDataCache> ImageDataCache::make(std::shared_ptr<NSNotificat
 
 const std::shared_ptr<ImageDataCache>& ImageDataCache::shared()
 {
-    static const auto cache = [] {
+    // Never destroyed: downloads finishing on other threads store into it while the process exits.
+    static const auto* cache = new std::shared_ptr<ImageDataCache>([] {
         auto made = make();
         made->setTotalCostLimit(64 << 20);
         return made;
-    }();
-    return cache;
+    }());
+    return *cache;
 }
 
 ImageDataCache::ImageDataCache(std::shared_ptr<NSNotificationCenter> center)

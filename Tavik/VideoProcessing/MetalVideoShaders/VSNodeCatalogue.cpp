@@ -4,15 +4,17 @@
 #include "Foundation/Print.h"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 namespace tavik {
 
 namespace {
 
-Value::Dictionary load()
+Value::Dictionary load(const NSBundle* bundle)
 {
-    auto url = NSBundle::mainBundle()->URLForResource("VSNodes", "js");
+    auto url = bundle ? bundle->URLForResource("VSNodes", "js") : std::nullopt;
     if (url) {
         std::ifstream file(url->path(), std::ios::binary);
         std::stringstream text;
@@ -32,8 +34,17 @@ Value::Dictionary load()
 
 const Value::Dictionary& VSNodeCatalogue::shared()
 {
-    static const Value::Dictionary catalogue = load();
-    return catalogue;
+    static std::mutex mutex;
+    // One per bundle folder, like a bundle's strings tables: the main bundle may be pointed at
+    // another folder. Never destroyed, like the bundles.
+    static auto* catalogues = new std::map<std::string, Value::Dictionary>;
+    auto bundle = NSBundle::mainBundle();
+    std::string folder = bundle ? bundle->bundlePath() : std::string();
+    std::lock_guard lock(mutex);
+    auto found = catalogues->find(folder);
+    if (found == catalogues->end())
+        found = catalogues->emplace(folder, load(bundle.get())).first;
+    return found->second;
 }
 
 }

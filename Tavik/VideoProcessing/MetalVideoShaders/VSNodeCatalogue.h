@@ -4,7 +4,7 @@
 
 namespace tavik {
 
-// The node catalogue: node name to description ("attr", "sources"), read once per process from
+// The node catalogue: node name to description ("attr", "sources"), read once per bundle from
 // the main bundle's "VSNodes.js".
 class VSNodeCatalogue {
 public:

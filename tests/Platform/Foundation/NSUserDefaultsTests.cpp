@@ -236,4 +236,20 @@ TEST(NSUserDefaults, TheStandardStoreLivesInTheUserConfigFolder)
     EXPECT_EQ(defaults->path(), std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Tavik" / "Tavik.plist");
     defaults->setBool(true, "flag");
     EXPECT_TRUE(std::filesystem::exists(defaults->path()));
+
+    // After a reset the store is read again from where the environment points now; the old
+    // one stays usable for whoever holds it.
+    TemporaryDirectory elsewhere;
+    std::string saved = std::getenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", elsewhere.path().c_str(), 1);
+    NSUserDefaults::resetStandardUserDefaults();
+    auto fresh = NSUserDefaults::standardUserDefaults();
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_NE(fresh, defaults);
+    EXPECT_EQ(fresh->path(), elsewhere.path() / "Tavik" / "Tavik.plist");
+    EXPECT_FALSE(fresh->boolForKey("flag"));
+    defaults->setInteger(2, "count");
+    EXPECT_EQ(defaults->integerForKey("count"), 2);
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("flag")) << "read back from the file";
 }

@@ -1,3 +1,4 @@
+#include "GlobalImageCacheTest.h"
 #include "QuillhammerComponents/media/ImageCache.h"
 #include "QuillhammerComponents/media/ImageSize.h"
 
@@ -15,7 +16,7 @@ TEST(ImageSize, DescriptionsAndCosts)
     EXPECT_EQ(cacheCost(ImageSize::small), 1);
 }
 
-TEST(ImageCache, GlobalCacheHalvesItsLimitOnEachMemoryWarning)
+TEST_F(GlobalImageCacheTest, HalvesItsLimitOnEachMemoryWarning)
 {
     ImageCache& cache = ImageCache::global();
     EXPECT_EQ(cache.totalCostLimit(), 25);

@@ -1,4 +1,5 @@
 #include "Foundation/NSRunLoop.h"
+#include "GlobalImageCacheTest.h"
 #include "MovieFixtures.h"
 #include "QuillhammerComponents/media/ImageCache.h"
 #include "QuillhammerComponents/media/VideoAsset.h"
@@ -20,6 +21,9 @@ CGImageRef loadThumbnailAndWait(const VideoAsset& asset, ImageSize size)
     EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     return future.get();
 }
+
+// Thumbnails go into the process-wide cache.
+class VideoAssetThumbnail : public GlobalImageCacheTest { };
 
 }
 
@@ -63,7 +67,7 @@ TEST(VideoAsset, LoadGivesTheAssetWhenPlayableAndNotFoundOtherwise)
     }
 }
 
-TEST(VideoAsset, ThumbnailIsTheMiddleFrameCachedUnderPathAndSizeClass)
+TEST_F(VideoAssetThumbnail, IsTheMiddleFrameCachedUnderPathAndSizeClass)
 {
     TemporaryDirectory folder;
     auto movie = folder.path() / "known.mov";
@@ -91,7 +95,7 @@ TEST(VideoAsset, ThumbnailIsTheMiddleFrameCachedUnderPathAndSizeClass)
     EXPECT_EQ(asset.thumbnail(), image);
 }
 
-TEST(VideoAsset, ThumbnailOfAnUnreadableMovieIsNothingAndNothingIsCached)
+TEST_F(VideoAssetThumbnail, OfAnUnreadableMovieIsNothingAndNothingIsCached)
 {
     TemporaryDirectory folder;
     auto corrupt = folder.path() / "corrupt.mov";

@@ -1,5 +1,6 @@
 #include "HomeTestSupport.h"
 
+#include "AVFoundation/AVCaptureDevice.h"
 #include "Foundation/NSRunLoop.h"
 #include "MetalKit/MTKView.h"
 #include "MovieFixtures.h"
@@ -31,6 +32,8 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        // As at a launch: nobody has answered for the camera yet.
+        AVCaptureDevice::resetAuthorizationsForTesting();
         // One pixel per point keeps the filters' work small in sanitizer builds.
         UIScreen::main()->setScale(1);
         window.reset();

@@ -123,8 +123,11 @@ TEST(VSVideoIO, ExportsAlternateBetweenTwoNamesAndTheThirdReplacesTheFirst)
     auto delegate = std::make_shared<WriterDelegate>();
     std::string first = exportKnownFrames(delegate);
     std::string second = exportKnownFrames(delegate);
-    EXPECT_EQ(std::filesystem::path(first).filename(), "export1.mov");
-    EXPECT_EQ(std::filesystem::path(second).filename(), "export0.mov");
+    // The count is the process's: where it starts depends on the exports before (a fresh process
+    // starts with "export1.mov", which the command line's tests show).
+    auto firstName = std::filesystem::path(first).filename();
+    EXPECT_TRUE(firstName == "export1.mov" || firstName == "export0.mov") << firstName;
+    EXPECT_EQ(std::filesystem::path(second).filename(), firstName == "export1.mov" ? "export0.mov" : "export1.mov");
     EXPECT_EQ(std::filesystem::path(first).parent_path(), std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Tavik/Documents");
 
     auto third = VSVideoWriter::make(delegate);

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,30 @@ TEST(UITextField, CaretBlinksOnTheClockAndComposedTextIsCommitted)
     EXPECT_EQ(field->markedTextRange(), std::nullopt);
     field->resignFirstResponder();
     EXPECT_FALSE(field->editor().isCaretVisible());
+}
+
+// The hooks reach into the owning view, which is already partly torn down when its editor goes:
+// calling one then was a use after free.
+TEST(TextEditor, GoingAwayWhileTheCaretBlinksCallsNoHook)
+{
+    WindowDriver driver;
+    std::vector<std::string> calls;
+    {
+        TextEditor editor(false);
+        TextEditor::Hooks hooks;
+        hooks.shouldChange = [&](NSRange, const std::string&) { calls.push_back("shouldChange"); return true; };
+        hooks.didChange = [&] { calls.push_back("didChange"); };
+        hooks.selectionDidChange = [&] { calls.push_back("selectionDidChange"); };
+        hooks.needsDisplay = [&] { calls.push_back("needsDisplay"); };
+        editor.setHooks(std::move(hooks));
+        editor.setText("blink");
+        editor.startBlinking();
+        driver.advance(TextEditor::blinkInterval);
+        ASSERT_FALSE(calls.empty()) << "the blink asks for a redraw";
+        calls.clear();
+    }
+    driver.advance(2 * TextEditor::blinkInterval);
+    EXPECT_TRUE(calls.empty()) << calls.front();
 }
 
 TEST(UITextView, ReturnInsertsALineAndLongTextStaysEditable)
