@@ -121,10 +121,15 @@ TEST_F(ShareScreenTest, ItShowsTheExportInAFramedPreviewThenOffersTheMovieToShar
     EXPECT_TRUE(NSRunLoop::main()->runUntil([&] { return preview->presentedCount() == 30; }, 10))
         << "the preview shows each exported frame";
     ASSERT_TRUE(presenter->exportURL());
-    // The review prompt the finished export asks for, once it is up.
-    wait(1);
-    if (share->presentedViewController())
-        share->dismiss(false);
+    // The review prompt the finished export asks for: answered once it is fully up.
+    auto promptIsUp = [&] {
+        auto prompt = share->presentedViewController();
+        return prompt && !prompt->isBeingPresented();
+    };
+    for (int step = 0; step < 100 && !promptIsUp(); ++step)
+        wait(0.1);
+    if (auto prompt = share->presentedViewController())
+        prompt->dismiss(false);
     wait(1);
 
     // The share sheet, each time with the one exported movie.
