@@ -84,11 +84,23 @@ TEST(LoopingPlayer, ADayOfLoopingHoldsTheTextureCacheAndTheHeapFlat)
         }
     };
 
+    // The least heap over two passes: a reader of the pass before may still be going away on its
+    // own thread at any one turn, which is not growth; a leak raises every turn.
+    auto settledHeap = [&] {
+        std::size_t least = heapInUse();
+        for (int turn = 0; turn < static_cast<int>(4 * pictureSeconds / step); ++turn) {
+            clock->advance(step);
+            NSRunLoop::main()->runOnce();
+            least = std::min(least, heapInUse());
+        }
+        return least;
+    };
+
     playFor(1);
-    std::size_t heapAfterAnHour = heapInUse();
+    std::size_t heapAfterAnHour = settledHeap();
     std::size_t framesAfterAnHour = host->frames;
     playFor(23);
-    std::size_t heapAfterADay = heapInUse();
+    std::size_t heapAfterADay = settledHeap();
 
     // About one pass per 40 s and a picture per 20 s: the loop really ran all day.
     EXPECT_GT(host->passes, 1500);
