@@ -1,19 +1,12 @@
 #include "Metal/MTLLibrary.h"
 
+#include "Metal/MTLKernelPixels.h"
+
 #include <mutex>
 
 namespace {
 
 std::mutex s_registryMutex;
-
-std::uint8_t unitToByte(float value)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= 1)
-        return 255;
-    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
-}
 
 // Never destroyed (SerialExecutor.h): device threads may still make a default library at exit.
 std::map<std::string, std::shared_ptr<MTLFunction>>& registry()
@@ -48,10 +41,10 @@ std::shared_ptr<MTLFunction> MTLFunction::makeFragment(std::string name, MTLFrag
                     varyings[k] = span.varyings[k] + static_cast<float>(i) * span.step[k];
                 auto colour = fragment(arguments, varyings);
                 std::uint8_t* pixel = span.pixels + i * 4;
-                pixel[0] = unitToByte(span.blueFirst ? colour[2] : colour[0]);
-                pixel[1] = unitToByte(colour[1]);
-                pixel[2] = unitToByte(span.blueFirst ? colour[0] : colour[2]);
-                pixel[3] = unitToByte(colour[3]);
+                pixel[0] = mtl::toByte(span.blueFirst ? colour[2] : colour[0]);
+                pixel[1] = mtl::toByte(colour[1]);
+                pixel[2] = mtl::toByte(span.blueFirst ? colour[0] : colour[2]);
+                pixel[3] = mtl::toByte(colour[3]);
             }
         });
 }
